@@ -1,0 +1,57 @@
+#pragma once
+// The settings file "lvdlq.ini": Windows INI layout in GB18030 with CR LF.
+// Read through and written through: no copy is kept in memory, every read
+// goes to the file and every write replaces the file before it returns.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr const char* kSettingsFileName = "lvdlq.ini";
+
+// The stored value, or `defaultValue` when the file, section or key is
+// missing. With duplicate sections or keys the first one counts.
+std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
+                        std::string_view key, std::string_view defaultValue = {});
+
+// Creates or replaces the key's line; creates the file and section when
+// missing; every other line of the file stays as it was. False on failure.
+bool WriteSetting(const std::filesystem::path& file, std::string_view section,
+                  std::string_view key, std::string_view value);
+
+// Section "hosts": the host (optionally "host:port") of every outside
+// service and of our own servers. Read with a built-in default and never
+// written by the program.
+inline constexpr const char* kHostsSection = "hosts";
+inline constexpr const char* kHostQuote = "quote";    // real-time quote service
+inline constexpr const char* kHostUpdate = "update";  // our update server
+
+// The built-in default of a hosts key; empty for an unknown key.
+std::string DefaultHost(std::string_view key);
+
+// The settings file of one program directory.
+class Settings {
+ public:
+  explicit Settings(std::filesystem::path file) : file_(std::move(file)) {}
+  static Settings InDirectory(const std::filesystem::path& programDir) {
+    return Settings(programDir / kSettingsFileName);
+  }
+
+  std::string Read(std::string_view section, std::string_view key,
+                   std::string_view defaultValue = {}) const {
+    return ReadSetting(file_, section, key, defaultValue);
+  }
+  bool Write(std::string_view section, std::string_view key, std::string_view value) const {
+    return WriteSetting(file_, section, key, value);
+  }
+  // The host of a service: section "hosts", else its built-in default.
+  std::string Host(std::string_view key) const;
+
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
+}  // namespace qv

@@ -1,0 +1,21 @@
+#pragma once
+// Hands work from a worker thread to the UI thread.
+#include <QObject>
+#include <functional>
+
+namespace qv {
+
+// True on the thread that runs the QApplication.
+bool IsUiThread();
+
+// Queues `fn` to run on the UI thread in the context of `receiver`. Calls
+// from one thread run in the order they were posted. If `receiver` is gone
+// by then, `fn` is dropped, so a closed window is never written to.
+void PostToUi(QObject* receiver, std::function<void()> fn);
+
+// Runs `fn` on the UI thread and waits for it (directly when already there).
+// Returns false without running it when `receiver` is gone or the
+// application is shutting down.
+bool RunOnUiAndWait(QObject* receiver, std::function<void()> fn);
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/settings.h"
+#include "common/encoding.h"
+#include "common/file_io.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("qv-settings-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = dir_ / kSettingsFileName;
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  void Put(std::string_view utf8) { ASSERT_TRUE(WriteFileAtomic(file_, EncodeGb18030(utf8))); }
+  std::string Content() { return DecodeGb18030(ReadFileBytes(file_).value_or("<missing>")); }
+
+  fs::path dir_, file_;
+};
+
+TEST_F(SettingsFile, MissingFileGivesDefaults) {
+  EXPECT_EQ(ReadSetting(file_, "main", "佣金率", "3.0"), "3.0");
+  EXPECT_EQ(ReadSetting(file_, "main", "佣金率"), "");
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(SettingsFile, FirstWritesCreateSectionsInOrder) {
+  ASSERT_TRUE(WriteSetting(file_, "通用部分", "运行次数", ""));
+  ASSERT_TRUE(WriteSetting(file_, "main", "印花税率", "1.0"));
+  ASSERT_TRUE(WriteSetting(file_, "main", "佣金率", "3.0"));
+  ASSERT_TRUE(WriteSetting(file_, "main", "其他费用", "0.00"));
+  EXPECT_EQ(*ReadFileBytes(file_),
+            EncodeGb18030("[通用部分]\r\n运行次数=\r\n[main]\r\n印花税率=1.0\r\n佣金率=3.0\r\n"
+                          "其他费用=0.00\r\n"));
+  EXPECT_EQ(ReadSetting(file_, "main", "佣金率", "x"), "3.0");
+  EXPECT_EQ(ReadSetting(file_, "通用部分", "运行次数", "x"), "");  // present but empty
+}
+
+TEST_F(SettingsFile, ReadsOddFiles) {
+  struct Case {
+    const char* content;
+    const char* section;
+    const char* key;
+    const char* want;
+  } cases[] = {
+      {"", "main", "k", "def"},
+      {"[main]\r\nk=1", "main", "k", "1"},                        // no final line break
+      {"[main]\nk=1\n", "main", "k", "1"},                         // LF only
+      {"[main]\r\nk=1\r\nk=2\r\n", "main", "k", "1"},              // duplicate key: first
+      {"[main]\r\nk=1\r\n[main]\r\nk=2\r\n", "main", "k", "1"},    // duplicate section
+      {"[main]\r\nj=1\r\n[main]\r\nk=2\r\n", "main", "k", "def"},  // only the first section
+      {"[MAIN]\r\n K = v w \r\n", "main", "k", "v w"},             // ASCII case, blanks
+      {"[alter]\r\nbjf1=≥\r\n", "alter", "bjf1", "≥"},
+      {"[main]\r\n;k=1\r\ngarbage\r\n", "main", "k", "def"},
+      {"k=1\r\n[main]\r\n", "main", "k", "def"},  // key before any section
+      {"[hosts]\r\nquote=a=b\r\n", "hosts", "quote", "a=b"},
+  };
+  for (const Case& c : cases) {
+    Put(c.content);
+    EXPECT_EQ(ReadSetting(file_, c.section, c.key, "def"), c.want) << c.content;
+  }
+}
+
+TEST_F(SettingsFile, WritesKeepEveryOtherLineByteForByte) {
+  // A non-GBK byte pair, a comment, blank lines and an unknown line survive.
+  ASSERT_TRUE(WriteFileAtomic(
+      file_, "; note\r\n[main]\r\nbad=\xff\xfe\r\n\r\n" +
+                 EncodeGb18030("佣金率=2.5\r\nodd line\r\n\r\n[alter]\r\ngpdm1=sh600000\r\n")));
+  ASSERT_TRUE(WriteSetting(file_, "main", "佣金率", "3.0"));
+  ASSERT_TRUE(WriteSetting(file_, "main", "其他费用", "0.00"));
+  ASSERT_TRUE(WriteSetting(file_, "alter", "bjf1", "≤"));
+  EXPECT_EQ(*ReadFileBytes(file_),
+            "; note\r\n[main]\r\nbad=\xff\xfe\r\n\r\n" +
+                EncodeGb18030("佣金率=3.0\r\nodd line\r\n其他费用=0.00\r\n\r\n[alter]\r\n"
+                              "gpdm1=sh600000\r\nbjf1=≤\r\n"));
+}
+
+TEST_F(SettingsFile, ValueWithLineBreakCannotAddKeys) {
+  ASSERT_TRUE(WriteSetting(file_, "main", "发送email", "a@b.cn\r\n[hosts]\r\nquote=evil"));
+  EXPECT_EQ(ReadSetting(file_, "hosts", "quote", "none"), "none");
+}
+
+TEST_F(SettingsFile, FailedWriteLeavesFileAndReportsFalse) {
+  EXPECT_FALSE(WriteSetting(dir_ / "no-such-dir" / kSettingsFileName, "main", "k", "v"));
+  ASSERT_TRUE(WriteSetting(file_, "main", "佣金率", "3.0"));
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  if (WriteFileAtomic(dir_ / "probe", "x")) GTEST_SKIP() << "rights that ignore permissions";
+  EXPECT_FALSE(WriteSetting(file_, "main", "佣金率", "9"));
+  EXPECT_EQ(ReadSetting(file_, "main", "佣金率"), "3.0");
+}
+
+TEST_F(SettingsFile, HostsFallBackToBuiltInDefaults) {
+  Settings settings = Settings::InDirectory(dir_);
+  EXPECT_EQ(settings.Host(kHostQuote), DefaultHost(kHostQuote));
+  EXPECT_FALSE(DefaultHost(kHostQuote).empty());
+  EXPECT_FALSE(DefaultHost(kHostUpdate).empty());
+  Put("[hosts]\r\nquote=127.0.0.1:8123\r\nupdate=evil.example/x?\r\n");
+  EXPECT_EQ(settings.Host(kHostQuote), "127.0.0.1:8123");
+  EXPECT_EQ(settings.Host(kHostUpdate), DefaultHost(kHostUpdate));  // not a host: ignored
+  EXPECT_EQ(Content(), "[hosts]\r\nquote=127.0.0.1:8123\r\nupdate=evil.example/x?\r\n");
+}
+
+}  // namespace
+}  // namespace qv
