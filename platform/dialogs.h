@@ -1,8 +1,8 @@
 #pragma once
 // Modal dialogs go through this service so that tests answer them.
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace qv {
 
@@ -30,7 +30,7 @@ class QtDialogs : public Dialogs {
   QString BrowseFolder(const QString& title) override;
 
  private:
-  QWidget* parent_;
+  QPointer<QWidget> parent_;  // the box has no parent once this is gone
 };
 
 }  // namespace qv

@@ -1,0 +1,45 @@
+#include "platform/dialogs.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "platform/ui_dispatch.h"
+
+namespace qv {
+namespace {
+
+// Runs `show` on the UI thread, directly or with the calling worker waiting.
+bool OnUiThread(const std::function<void()>& show) {
+  if (IsUiThread()) {
+    show();
+    return true;
+  }
+  return RunOnUiAndWait(QCoreApplication::instance(), show);
+}
+
+}  // namespace
+
+MessageResult QtDialogs::Message(const QString& text, const QString& caption,
+                                 MessageButtons buttons) {
+  MessageResult result = MessageResult::Cancel;  // also when no box could be shown
+  OnUiThread([&] {
+    const QMessageBox::StandardButtons shown =
+        buttons == MessageButtons::OkCancel ? (QMessageBox::Ok | QMessageBox::Cancel)
+                                            : QMessageBox::Ok;
+    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("信息：") : caption,
+                    text, shown, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    result = box.exec() == QMessageBox::Ok ? MessageResult::Ok : MessageResult::Cancel;
+  });
+  return result;
+}
+
+QString QtDialogs::BrowseFolder(const QString& title) {
+  QString folder;
+  OnUiThread([&] { folder = QFileDialog::getExistingDirectory(parent_, title); });
+  return folder;
+}
+
+}  // namespace qv
