@@ -1,0 +1,204 @@
+// CurlHttpClient against a local cpp-httplib server and raw sockets on 127.0.0.1.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/curl_http_client.h"
+#include "platform/worker.h"
+
+namespace qv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kCap = 1000;
+
+// A socket on a free loopback port; listening or not.
+class RawSocket {
+ public:
+  explicit RawSocket(bool listening) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        (listening && ::listen(fd_, 16) != 0) ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      return;
+    port_ = ntohs(addr.sin_port);
+  }
+  ~RawSocket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+class CurlHttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.set_keep_alive_max_count(1000);
+    server_.Get("/list=sh600000", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("var hq_str_sh600000=\"x,1.0\";", "text/plain");
+    });
+    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("<html>no such page</html>", "text/html");
+    });
+    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/list=sh600000");
+    });
+    server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("file:///etc/hostname");
+    });
+    server_.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(kCap, 'a'), "text/plain");
+    });
+    server_.Get("/over", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(kCap + 1, 'a'), "text/plain");
+    });
+    server_.Get("/over-chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        const std::string part(kCap / 4, 'b');
+        for (int i = 0; i < 5; ++i) sink.write(part.data(), part.size());
+        sink.done();
+        return true;
+      });
+    });
+    server_.Get("/headers", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      referer_ = req.get_header_value("Referer");
+      userAgent_ = req.get_header_value("User-Agent");
+      res.set_content("ok", "text/plain");
+    });
+    server_.Get("/port", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      ports_.insert(req.remote_port);
+      res.set_content("ok", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void TearDown() override {
+    server_.stop();
+    thread_.join();
+    detail::ResetWorkerShutdownForTests();
+  }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::string referer_, userAgent_;
+  std::set<int> ports_;
+};
+
+TEST_F(CurlHttpClientTest, ReturnsWholeBodyOfWhateverPageTheServerSends) {
+  CurlHttpClient client({1000, 3000, kCap});
+  const struct {
+    const char* path;
+    std::string body;
+  } cases[] = {
+      {"/list=sh600000", "var hq_str_sh600000=\"x,1.0\";"},
+      {"/missing", "<html>no such page</html>"},  // an error page is still an answer
+      {"/moved", "var hq_str_sh600000=\"x,1.0\";"},
+      {"/exact", std::string(kCap, 'a')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(client.Get(Url(c.path)), c.body) << c.path;
+}
+
+TEST_F(CurlHttpClientTest, ReturnsEmptyOnFailure) {
+  CurlHttpClient client({1000, 3000, kCap});
+  RawSocket closed(false);  // bound, not listening: the connection is refused
+  ASSERT_GT(closed.port(), 0);
+  const std::string cases[] = {
+      "http://127.0.0.1:" + std::to_string(closed.port()) + "/list=sh600000",
+      Url("/over"),           // larger than the cap, length announced
+      Url("/over-chunked"),   // larger than the cap, length unknown
+      Url("/to-file"),        // redirect to another scheme
+      "file:///etc/hostname", // only http and https
+      "not a url",
+  };
+  for (const std::string& url : cases) EXPECT_EQ(client.Get(url), "") << url;
+}
+
+TEST_F(CurlHttpClientTest, ServerThatNeverAnswersTimesOut) {
+  RawSocket silent(true);  // accepts connections in the backlog, never replies
+  ASSERT_GT(silent.port(), 0);
+  CurlHttpClient client({300, 600, kCap});
+  const auto start = Clock::now();
+  EXPECT_EQ(client.Get("http://127.0.0.1:" + std::to_string(silent.port()) + "/"), "");
+  const auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(500));
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
+}
+
+TEST_F(CurlHttpClientTest, SendsBrowserUserAgentAndCallerHeaders) {
+  CurlHttpClient client;
+  ASSERT_EQ(client.Get(Url("/headers"), {"Referer: https://finance.sina.com.cn/"}), "ok");
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(referer_, "https://finance.sina.com.cn/");
+  EXPECT_NE(userAgent_.find("Mozilla/5.0"), std::string::npos) << userAgent_;
+  EXPECT_NE(userAgent_.find("Chrome/"), std::string::npos) << userAgent_;
+}
+
+TEST_F(CurlHttpClientTest, HeadersDoNotCarryOverToTheNextCall) {
+  CurlHttpClient client;
+  ASSERT_EQ(client.Get(Url("/headers"), {"Referer: https://finance.sina.com.cn/"}), "ok");
+  ASSERT_EQ(client.Get(Url("/headers")), "ok");
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(referer_, "");
+}
+
+TEST_F(CurlHttpClientTest, SequentialRequestsOnOneThreadReuseTheConnection) {
+  CurlHttpClient first;
+  CurlHttpClient second;  // the connection belongs to the thread, not the client
+  for (int i = 0; i < 10; ++i) ASSERT_EQ((i % 2 ? first : second).Get(Url("/port")), "ok");
+  std::thread([&] { ASSERT_EQ(first.Get(Url("/port")), "ok"); }).join();
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(ports_.size(), 2u);  // one connection here, one for the other thread
+}
+
+TEST_F(CurlHttpClientTest, TransferEndsSoonAfterWorkerShutdownBegins) {
+  RawSocket silent(true);
+  ASSERT_GT(silent.port(), 0);
+  std::promise<std::string> result;
+  auto answer = result.get_future();
+  std::promise<void> started;
+  StartWorker([&, port = silent.port()] {
+    CurlHttpClient client({1000, 30000, kCap});
+    started.set_value();
+    result.set_value(client.Get("http://127.0.0.1:" + std::to_string(port) + "/"));
+  });
+  started.get_future().wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the request go out
+  const auto start = Clock::now();
+  EXPECT_TRUE(ShutdownWorkers(std::chrono::seconds(10)));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(answer.get(), "");
+
+  CurlHttpClient client;  // no request starts while shutting down
+  EXPECT_EQ(client.Get(Url("/list=sh600000")), "");
+}
+
+}  // namespace
+}  // namespace qv
