@@ -1,0 +1,80 @@
+// quorvane-sim: serves a moving market in the quote service's format on
+// 127.0.0.1 until SIGINT or SIGTERM.
+//   --port N          port to listen on, 0 (the default) for a free one
+//   --print-port      print "PORT\n" on standard output once listening
+//   --host-file FILE  write "127.0.0.1:PORT" into FILE once listening
+//   --seed N          seed of the random walk (default: random)
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "common/file_io.h"
+#include "fakes/fake_http_server.h"
+#include "fakes/market_sim.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: quorvane-sim [--port N] [--print-port] [--host-file FILE] [--seed N]\n");
+  return 2;
+}
+
+bool ParseNumber(const char* text, unsigned long long max, unsigned long long& out) {
+  char* end = nullptr;
+  out = std::strtoull(text, &end, 10);
+  return end != text && *end == '\0' && out <= max;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long port = 0;
+  unsigned long long seed = 0;
+  bool printPort = false;
+  std::string hostFile;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--port" && hasValue) {
+      if (!ParseNumber(argv[++i], 65535, port)) return Usage();
+    } else if (arg == "--seed" && hasValue) {
+      if (!ParseNumber(argv[++i], ~0ull, seed)) return Usage();
+    } else if (arg == "--host-file" && hasValue) {
+      hostFile = argv[++i];
+    } else if (arg == "--print-port") {
+      printPort = true;
+    } else {
+      return Usage();
+    }
+  }
+
+  // The server's threads inherit the mask, so only sigwait sees the signals.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  try {
+    qv::MarketSimulator market(seed);
+    qv::FakeHttpServer server(static_cast<int>(port));
+    market.Attach(server);
+    if (!hostFile.empty() && !qv::WriteFileAtomic(hostFile, server.host())) {
+      std::fprintf(stderr, "quorvane-sim: cannot write %s\n", hostFile.c_str());
+      return 1;
+    }
+    if (printPort) {
+      std::printf("%d\n", server.port());
+      std::fflush(stdout);
+    }
+    std::fprintf(stderr, "quorvane-sim: market on http://%s/list=sh600000\n", server.host().c_str());
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvane-sim: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
