@@ -59,6 +59,37 @@ struct QuoteRecord {
   bool operator==(const QuoteRecord&) const = default;
 };
 
+namespace quote_detail {
+// Index order of the fields: the service's order, then the derived fields.
+using Member = std::string QuoteRecord::*;
+inline constexpr Member kFields[kQuoteFieldCount] = {
+    &QuoteRecord::Name,          &QuoteRecord::Open,         &QuoteRecord::PrevClose,
+    &QuoteRecord::Last,          &QuoteRecord::High,         &QuoteRecord::Low,
+    &QuoteRecord::Bid,           &QuoteRecord::Ask,          &QuoteRecord::Volume,
+    &QuoteRecord::Amount,        &QuoteRecord::BidVolume1,   &QuoteRecord::BidPrice1,
+    &QuoteRecord::BidVolume2,    &QuoteRecord::BidPrice2,    &QuoteRecord::BidVolume3,
+    &QuoteRecord::BidPrice3,     &QuoteRecord::BidVolume4,   &QuoteRecord::BidPrice4,
+    &QuoteRecord::BidVolume5,    &QuoteRecord::BidPrice5,    &QuoteRecord::AskVolume1,
+    &QuoteRecord::AskPrice1,     &QuoteRecord::AskVolume2,   &QuoteRecord::AskPrice2,
+    &QuoteRecord::AskVolume3,    &QuoteRecord::AskPrice3,    &QuoteRecord::AskVolume4,
+    &QuoteRecord::AskPrice4,     &QuoteRecord::AskVolume5,   &QuoteRecord::AskPrice5,
+    &QuoteRecord::Date,          &QuoteRecord::Time,         &QuoteRecord::ChangePct,
+    &QuoteRecord::HighChangePct, &QuoteRecord::LowChangePct, &QuoteRecord::Change,
+};
+[[noreturn]] void ThrowBadFieldIndex(int index);
+}  // namespace quote_detail
+
+inline std::string& QuoteRecord::Field(int index) {
+  if (static_cast<unsigned>(index) >= static_cast<unsigned>(kQuoteFieldCount)) {
+    quote_detail::ThrowBadFieldIndex(index);
+  }
+  return this->*quote_detail::kFields[index];
+}
+
+inline const std::string& QuoteRecord::Field(int index) const {
+  return const_cast<QuoteRecord*>(this)->Field(index);
+}
+
 // Steps after the request: checks that `bodyUtf8` names `code`
 // (case-sensitive), cuts the quoted payload after the first "=", splits it
 // at ",", and with at least 32 values fills fields 0..31 and the derived

@@ -1,11 +1,13 @@
 // Reading the quote service's answer line into a QuoteRecord.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "market/quote.h"
 
@@ -88,6 +90,10 @@ struct DerivedCase {
   const char* change;
 };
 
+void PrintTo(const DerivedCase& c, std::ostream* os) {
+  *os << "PrevClose " << c.prevClose << " Last " << c.last << " High " << c.high << " Low " << c.low;
+}
+
 class QuoteDerivedTest : public ::testing::TestWithParam<DerivedCase> {};
 
 TEST_P(QuoteDerivedTest, ComputesChangesFromSinglePrecisionPrices) {
@@ -123,6 +129,38 @@ INSTANTIATE_TEST_SUITE_P(
         // division by zero; the change is still last minus previous close.
         DerivedCase{"0.000", "1.23", "1.30", "1.20", "0", "0", "0", "1.23"},
         DerivedCase{"", "1.23", "1.30", "1.20", "0", "0", "0", "1.23"}));
+
+TEST(QuoteAnswerTest, DerivedTextsFollowSharedNumberRules) {
+  // Random prices of every magnitude the service sends: the derived texts
+  // are those of the shared round and number-to-text rules.
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> digits(0, 9);
+  auto price = [&] {
+    int scale = std::uniform_int_distribution<int>(0, 5)(rng);
+    int top = 1;
+    for (int i = 0; i < scale; ++i) top *= 10;
+    std::string text = std::to_string(std::uniform_int_distribution<int>(0, top - 1)(rng));
+    text += '.';
+    for (int i = 0; i < 3; ++i) text += static_cast<char>('0' + digits(rng));
+    return text;
+  };
+  auto percent = [](float x, float p) {
+    return NumberToText(RoundHalfAway((static_cast<double>(x) - p) / p * 100.0, 2));
+  };
+  for (int round = 0; round < 5000; ++round) {
+    std::string prev = price(), last = price(), high = price(), low = price();
+    QuoteRecord quote;
+    ASSERT_TRUE(ParseQuoteAnswer(Answer("sh600000", Payload(32, {"n", "1", prev, last, high, low})),
+                                 "sh600000", quote));
+    float p = ToFloat(prev), l = ToFloat(last), h = ToFloat(high), w = ToFloat(low);
+    if (IsZeroPrice(l) || IsZeroPrice(p)) continue;
+    ASSERT_EQ(quote.ChangePct, percent(l, p)) << prev << " " << last;
+    ASSERT_EQ(quote.HighChangePct, percent(h, p)) << prev << " " << high;
+    ASSERT_EQ(quote.LowChangePct, percent(w, p)) << prev << " " << low;
+    ASSERT_EQ(quote.Change, NumberToText(RoundHalfAway(static_cast<double>(l) - p, 2)))
+        << prev << " " << last;
+  }
+}
 
 TEST(QuoteAnswerTest, SuspendedStockKeepsServiceTexts) {
   std::string payload = Payload(32, {"停牌股", "9.80", "9.800", "0.000", "0.000", "0.000"});
