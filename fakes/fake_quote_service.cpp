@@ -69,7 +69,16 @@ void FakeQuoteService::Remove(const std::string& code) {
 }
 
 std::size_t FakeQuoteService::RequestCount(const std::string& code) const {
-  return server_.RequestCount(Path(code));
+  std::size_t count = 0;
+  for (const FakeRequest& request : server_.Requests()) {
+    for (const std::string& asked : CodesOfListPath(request.path)) {
+      if (asked == code) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
 }
 
 }  // namespace qv

@@ -35,7 +35,7 @@ class FakeQuoteService {
   // Forget everything set for `code`: it is unknown again.
   void Remove(const std::string& code);
 
-  // Requests seen for "/list=<code>".
+  // Requests seen that asked for `code`, alone or among others.
   std::size_t RequestCount(const std::string& code) const;
   static std::string Path(const std::string& code) { return "/list=" + code; }
 
