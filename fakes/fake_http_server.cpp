@@ -92,6 +92,7 @@ struct FakeHttpServer::Impl {
   FakeFailure failure = FakeFailure::None;
   std::map<std::string, FakeFailure> pathFailures;
   std::chrono::milliseconds latency{0};
+  bool logging = true;
   std::vector<FakeRequest> log;
 
   Handler FindHandler(const std::string& path) const {
@@ -119,7 +120,7 @@ struct FakeHttpServer::Impl {
     std::chrono::milliseconds wait;
     {
       std::unique_lock lock(mutex);
-      log.push_back(request);
+      if (logging) log.push_back(request);
       handler = FindHandler(request.path);
       auto it = pathFailures.find(request.path);
       mode = it != pathFailures.end() ? it->second : failure;
@@ -238,6 +239,11 @@ void FakeHttpServer::SetFailure(FakeFailure failure, const std::string& path) {
 void FakeHttpServer::SetLatency(std::chrono::milliseconds latency) {
   std::lock_guard lock(impl_->mutex);
   impl_->latency = latency;
+}
+
+void FakeHttpServer::SetLogging(bool on) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->logging = on;
 }
 
 std::vector<FakeRequest> FakeHttpServer::Requests() const {

@@ -70,7 +70,9 @@ class FakeHttpServer {
   // Waited before each answer (interrupted when the server stops).
   void SetLatency(std::chrono::milliseconds latency);
 
-  // Request log, oldest first.
+  // Request log, oldest first. Logging is on from the start; a long-running
+  // server (the simulator) turns it off to keep its memory flat.
+  void SetLogging(bool on);
   std::vector<FakeRequest> Requests() const;
   // Requests seen for `path`, or all requests when `path` is empty.
   std::size_t RequestCount(const std::string& path = {}) const;

@@ -118,6 +118,9 @@ TEST(FakeHttpServerTest, LogsPathsQueriesAndHeaders) {
   EXPECT_EQ(server.RequestCount(), 3u);
   server.ClearLog();
   EXPECT_EQ(server.RequestCount(), 0u);
+  server.SetLogging(false);
+  EXPECT_EQ(http.Get(server.Url("/a")), "A");
+  EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST(FakeHttpServerTest, InjectedFailuresReachTheWire) {

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   try {
     qv::MarketSimulator market(seed);
     qv::FakeHttpServer server(static_cast<int>(port));
+    server.SetLogging(false);
     market.Attach(server);
     if (!hostFile.empty() && !qv::WriteFileAtomic(hostFile, server.host())) {
       std::fprintf(stderr, "quorvane-sim: cannot write %s\n", hostFile.c_str());
