@@ -33,6 +33,7 @@ class LocalServer {
  public:
   explicit LocalServer(int port = 0) {
     server_.set_keep_alive_max_count(100000);
+    server_.set_tcp_nodelay(true);  // headers and body go out without waiting for an ACK
     server_.Get(R"(/list=(\w+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(QuoteBody(req.matches[1]), "application/javascript; charset=GB18030");
     });

@@ -52,8 +52,9 @@ TEST(WindowTimerTest, HandlerWaitingWithEventsGetsNoReentrantTick) {
   timer.SetHandler([&] {
     maxDepth = std::max(maxDepth, ++depth);
     ++ticks;
+    timer.SetPeriod(20);  // restarted from inside: the new period runs out during the wait
     QTimer::singleShot(10, [&] { otherEventsHandled = true; });
-    WaitWithEvents(200);  // about ten periods
+    WaitWithEvents(200);
     --depth;
   });
   timer.SetPeriod(20);

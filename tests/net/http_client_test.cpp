@@ -51,6 +51,7 @@ class CurlHttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server_.set_keep_alive_max_count(1000);
+    server_.set_tcp_nodelay(true);
     server_.Get("/list=sh600000", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("var hq_str_sh600000=\"x,1.0\";", "text/plain");
     });
@@ -99,6 +100,18 @@ class CurlHttpClientTest : public ::testing::Test {
     thread_.join();
     detail::ResetWorkerShutdownForTests();
   }
+  // Requests run on a thread of their own: when it ends, its connection
+  // closes, and the server can stop without waiting for keep-alive.
+  template <typename F>
+  static void OnOwnThread(F&& f) {
+    std::thread(std::forward<F>(f)).join();
+  }
+  static std::string Fetch(CurlHttpClient& client, const std::string& url,
+                           const std::vector<std::string>& headers = {}) {
+    std::string body;
+    OnOwnThread([&] { body = client.Get(url, headers); });
+    return body;
+  }
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
@@ -122,7 +135,7 @@ TEST_F(CurlHttpClientTest, ReturnsWholeBodyOfWhateverPageTheServerSends) {
       {"/moved", "var hq_str_sh600000=\"x,1.0\";"},
       {"/exact", std::string(kCap, 'a')},
   };
-  for (const auto& c : cases) EXPECT_EQ(client.Get(Url(c.path)), c.body) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(Fetch(client, Url(c.path)), c.body) << c.path;
 }
 
 TEST_F(CurlHttpClientTest, ReturnsEmptyOnFailure) {
@@ -137,7 +150,7 @@ TEST_F(CurlHttpClientTest, ReturnsEmptyOnFailure) {
       "file:///etc/hostname", // only http and https
       "not a url",
   };
-  for (const std::string& url : cases) EXPECT_EQ(client.Get(url), "") << url;
+  for (const std::string& url : cases) EXPECT_EQ(Fetch(client, url), "") << url;
 }
 
 TEST_F(CurlHttpClientTest, ServerThatNeverAnswersTimesOut) {
@@ -145,7 +158,7 @@ TEST_F(CurlHttpClientTest, ServerThatNeverAnswersTimesOut) {
   ASSERT_GT(silent.port(), 0);
   CurlHttpClient client({300, 600, kCap});
   const auto start = Clock::now();
-  EXPECT_EQ(client.Get("http://127.0.0.1:" + std::to_string(silent.port()) + "/"), "");
+  EXPECT_EQ(Fetch(client, "http://127.0.0.1:" + std::to_string(silent.port()) + "/"), "");
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(500));
   EXPECT_LT(elapsed, std::chrono::seconds(3));
@@ -153,7 +166,7 @@ TEST_F(CurlHttpClientTest, ServerThatNeverAnswersTimesOut) {
 
 TEST_F(CurlHttpClientTest, SendsBrowserUserAgentAndCallerHeaders) {
   CurlHttpClient client;
-  ASSERT_EQ(client.Get(Url("/headers"), {"Referer: https://finance.sina.com.cn/"}), "ok");
+  ASSERT_EQ(Fetch(client, Url("/headers"), {"Referer: https://finance.sina.com.cn/"}), "ok");
   std::lock_guard lock(mutex_);
   EXPECT_EQ(referer_, "https://finance.sina.com.cn/");
   EXPECT_NE(userAgent_.find("Mozilla/5.0"), std::string::npos) << userAgent_;
@@ -162,8 +175,10 @@ TEST_F(CurlHttpClientTest, SendsBrowserUserAgentAndCallerHeaders) {
 
 TEST_F(CurlHttpClientTest, HeadersDoNotCarryOverToTheNextCall) {
   CurlHttpClient client;
-  ASSERT_EQ(client.Get(Url("/headers"), {"Referer: https://finance.sina.com.cn/"}), "ok");
-  ASSERT_EQ(client.Get(Url("/headers")), "ok");
+  OnOwnThread([&] {
+    ASSERT_EQ(client.Get(Url("/headers"), {"Referer: https://finance.sina.com.cn/"}), "ok");
+    ASSERT_EQ(client.Get(Url("/headers")), "ok");
+  });
   std::lock_guard lock(mutex_);
   EXPECT_EQ(referer_, "");
 }
@@ -171,10 +186,12 @@ TEST_F(CurlHttpClientTest, HeadersDoNotCarryOverToTheNextCall) {
 TEST_F(CurlHttpClientTest, SequentialRequestsOnOneThreadReuseTheConnection) {
   CurlHttpClient first;
   CurlHttpClient second;  // the connection belongs to the thread, not the client
-  for (int i = 0; i < 10; ++i) ASSERT_EQ((i % 2 ? first : second).Get(Url("/port")), "ok");
-  std::thread([&] { ASSERT_EQ(first.Get(Url("/port")), "ok"); }).join();
+  OnOwnThread([&] {
+    for (int i = 0; i < 10; ++i) ASSERT_EQ((i % 2 ? first : second).Get(Url("/port")), "ok");
+  });
+  OnOwnThread([&] { ASSERT_EQ(first.Get(Url("/port")), "ok"); });
   std::lock_guard lock(mutex_);
-  EXPECT_EQ(ports_.size(), 2u);  // one connection here, one for the other thread
+  EXPECT_EQ(ports_.size(), 2u);  // one connection per thread
 }
 
 TEST_F(CurlHttpClientTest, TransferEndsSoonAfterWorkerShutdownBegins) {
@@ -197,7 +214,7 @@ TEST_F(CurlHttpClientTest, TransferEndsSoonAfterWorkerShutdownBegins) {
   EXPECT_EQ(answer.get(), "");
 
   CurlHttpClient client;  // no request starts while shutting down
-  EXPECT_EQ(client.Get(Url("/list=sh600000")), "");
+  EXPECT_EQ(Fetch(client, Url("/list=sh600000")), "");
 }
 
 }  // namespace
