@@ -3,6 +3,7 @@
 //
 //   qv_bench_http                  run the benchmarks
 //   qv_bench_http --serve PORT     only serve, for timing other clients by hand
+//   qv_bench_http --fetch PORT     200 GETs through CurlHttpClient to such a server
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -126,6 +127,16 @@ int main(int argc, char** argv) {
     std::printf("serving on 127.0.0.1:%d\n", server.port());
     std::fflush(stdout);
     server.Join();
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--fetch") == 0) {
+    const std::string base = std::string("http://127.0.0.1:") + argv[2] + "/list=sh6";
+    qv::CurlHttpClient client;
+    for (int i = 0; i < kRequests; ++i) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%05d", i);
+      if (client.Get(base + code, {"Referer: https://finance.sina.com.cn/"}).empty()) return 1;
+    }
     return 0;
   }
   benchmark::Initialize(&argc, argv);
