@@ -62,6 +62,8 @@ double RoundHalfAway(double x, int places) {
   if (!std::isfinite(x)) return 0;
   double scale = std::pow(10.0, places);
   double a = std::fabs(x) * scale + 1e-12;
+  // Too large to carry the decimals at all: already as round as it gets.
+  if (!std::isfinite(a) || a >= 0x1p52) return x;
   double whole = std::floor(a);
   if (a - whole >= 0.5) whole += 1;
   double r = whole / scale;

@@ -58,6 +58,8 @@ TEST(RoundHalfAway, HalvesAwayFromZeroWithNudge) {
     EXPECT_DOUBLE_EQ(RoundHalfAway(c.x, c.n), c.want) << c.x << " " << c.n;
   }
   EXPECT_FALSE(std::signbit(RoundHalfAway(-0.004, 2)));
+  EXPECT_DOUBLE_EQ(RoundHalfAway(1e307, 2), 1e307);  // x * 100 would overflow
+  EXPECT_DOUBLE_EQ(RoundHalfAway(-1e300, 2), -1e300);
 }
 
 TEST(NumberToText, Percent13g) {
