@@ -1,5 +1,7 @@
 #include "market/directory.h"
 
+#include <exception>
+#include <optional>
 #include <utility>
 
 #include "common/encoding.h"
@@ -53,7 +55,15 @@ DirectorySnapshot ParseDirectory(std::string_view bytes) {
 }
 
 DirectorySnapshot LoadDirectory(const std::filesystem::path& path) {
-  std::optional<std::string> bytes = ReadFileBytes(path);
+  std::optional<std::string> bytes;
+  // A folder or an unreadable file is no directory; reading one throws.
+  if (FileExists(path)) {
+    try {
+      bytes = ReadFileBytes(path);
+    } catch (const std::exception&) {
+      bytes.reset();
+    }
+  }
   if (!bytes) return std::make_shared<const Directory>();
   return ParseDirectory(*bytes);
 }
