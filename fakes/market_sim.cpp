@@ -11,6 +11,7 @@
 #include "common/encoding.h"
 #include "fakes/market_names.h"
 #include "fakes/quote_answer_format.h"
+#include "market/directory_data.h"
 
 namespace qv {
 namespace {
@@ -189,6 +190,8 @@ void MarketSimulator::Attach(FakeHttpServer& server) {
     }
     return response;
   });
+  // The update server's code directory: the built-in one.
+  server.Serve("/dm.txt", std::string(BuiltInDirectoryBytes()), "text/plain; charset=GB18030");
 }
 
 std::vector<std::string> MarketSimulator::Step(const std::string& code) { return impl_->Step(code); }

@@ -24,6 +24,7 @@ class MarketSimulator {
 
   // Answers "/list=<code>[,<code>...]" on `server` from now on. The route
   // outlives this object only as far as answering every code as unknown.
+  // Also serves the update server's "/dm.txt": the built-in code directory.
   void Attach(FakeHttpServer& server);
 
   // Takes one step for `code` and gives its answer values (UTF-8): 32
