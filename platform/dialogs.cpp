@@ -1,6 +1,5 @@
 #include "platform/dialogs.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -15,7 +14,7 @@ bool OnUiThread(const std::function<void()>& show) {
     show();
     return true;
   }
-  return RunOnUiAndWait(QCoreApplication::instance(), show);
+  return detail::RunOnUiAndWaitIf([] { return true; }, show);
 }
 
 }  // namespace
