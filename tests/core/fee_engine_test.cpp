@@ -59,10 +59,10 @@ TEST(FeeEngine, AtLeastHasTheTolerance) {
 
 TEST(FeeEngine, AmountsTooLargeToHoldCountAsZeroAndAreFlagged) {
   bool overflow = false;
-  EXPECT_DOUBLE_EQ(RoundFen(1e307, &overflow), 0);  // x100 overflows while rounding
+  EXPECT_DOUBLE_EQ(RoundFen(HUGE_VAL, &overflow), 0);  // an amount that overflowed
   EXPECT_TRUE(overflow);
   overflow = false;
-  EXPECT_DOUBLE_EQ(RoundFen(1e300, &overflow), 1e300);
+  EXPECT_DOUBLE_EQ(RoundFen(1e307, &overflow), 1e307);  // too large to carry fen: kept
   EXPECT_FALSE(overflow);
 
   SingleTrade trade{1e307, 1000, 1e307, 1000};

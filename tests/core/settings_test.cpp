@@ -35,6 +35,9 @@ TEST_F(SettingsFile, MissingFileGivesDefaults) {
   EXPECT_EQ(ReadSetting(file_, "main", "佣金率", "3.0"), "3.0");
   EXPECT_EQ(ReadSetting(file_, "main", "佣金率"), "");
   EXPECT_FALSE(fs::exists(file_));
+  fs::create_directory(file_);  // a folder where the file should be
+  EXPECT_EQ(ReadSetting(file_, "main", "佣金率", "3.0"), "3.0");
+  EXPECT_FALSE(WriteSetting(file_, "main", "佣金率", "1"));
 }
 
 TEST_F(SettingsFile, FirstWritesCreateSectionsInOrder) {
