@@ -1,0 +1,43 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app_context.h"
+#include "app/qt_paths.h"
+#include "app/shell_services.h"
+#include "app/startup.h"
+#include "platform/curl_http_client.h"
+#include "platform/dialogs.h"
+#include "platform/worker.h"
+#include "ui/main_window.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+
+  qv::QtDialogs dialogs;
+  qv::CurlHttpClient http;
+  qv::QtShellServices shell;
+  qv::AppContext context(qv::ToPath(QCoreApplication::applicationDirPath()),
+                         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(),
+                         {http, dialogs, shell});
+
+  int rc = 0;
+  {
+    std::unique_ptr<qv::MainApplication> program = qv::StartApplication(context);
+    if (!program->handedOff) {
+      dialogs.SetParent(program->window.get());
+      program->window->show();
+      rc = app.exec();
+      dialogs.SetParent(nullptr);
+    }
+  }
+
+  if (!qv::ShutdownWorkers(std::chrono::milliseconds(1500))) {
+    // A worker still sits in a request: end without running destructors.
+    std::fflush(nullptr);
+    std::_Exit(rc);
+  }
+  return rc;
+}

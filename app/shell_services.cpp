@@ -1,0 +1,40 @@
+#include "app/shell_services.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+namespace qv {
+
+bool QtShellServices::OpenUrl(const QString& url) {
+  const QUrl parsed(url, QUrl::TolerantMode);
+  if (!parsed.isValid() || parsed.isEmpty()) return false;
+  return QDesktopServices::openUrl(parsed);
+}
+
+void QtShellServices::SetClipboardText(const QString& text) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+QString QtShellServices::ClipboardText() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard ? clipboard->text() : QString();
+}
+
+QString QtShellServices::DesktopFolder() const {
+  if (!desktopFolder_.isEmpty()) return desktopFolder_;
+  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QSize QtShellServices::ScreenSize() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size() : QSize();
+}
+
+bool QtShellServices::TrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+}  // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+// Shell services of the desktop: the default browser, the clipboard, the
+// desktop folder, the screen and the notification area. Tests replace them.
+#include <QSize>
+#include <QString>
+
+namespace qv {
+
+class ShellServices {
+ public:
+  virtual ~ShellServices() = default;
+  // Opens `url` in the default browser; false when no browser took it.
+  virtual bool OpenUrl(const QString& url) = 0;
+  virtual void SetClipboardText(const QString& text) = 0;
+  virtual QString ClipboardText() const = 0;
+  // The user's desktop folder (it may not exist).
+  virtual QString DesktopFolder() const = 0;
+  // Size of the primary screen in pixels.
+  virtual QSize ScreenSize() const = 0;
+  // True when the desktop shows notification-area icons.
+  virtual bool TrayAvailable() const = 0;
+};
+
+// The real services through Qt.
+class QtShellServices : public ShellServices {
+ public:
+  // An empty `desktopFolder` means the user's desktop folder.
+  explicit QtShellServices(QString desktopFolder = {}) : desktopFolder_(std::move(desktopFolder)) {}
+
+  bool OpenUrl(const QString& url) override;
+  void SetClipboardText(const QString& text) override;
+  QString ClipboardText() const override;
+  QString DesktopFolder() const override;
+  QSize ScreenSize() const override;
+  bool TrayAvailable() const override;
+
+ private:
+  QString desktopFolder_;
+};
+
+}  // namespace qv

@@ -1,0 +1,183 @@
+#include "app/startup.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <algorithm>
+#include <system_error>
+
+#include "app/app_context.h"
+#include "app/main_window_controller.h"
+#include "app/shell_services.h"
+#include "app/version.h"
+#include "common/file_io.h"
+#include "common/numbers.h"
+#include "platform/dialogs.h"
+#include "platform/window_timer.h"
+#include "ui/main_window.h"
+#include "ui/web_pane.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kGeneralSection = "通用部分";
+constexpr const char* kRunCountKey = "运行次数";
+constexpr const char* kRemoteVersionKey = "远程版本号";
+constexpr const char* kUpdateArchiveKey = "更新压缩文件";
+
+WindowTimer& Timer(MainApplication& app, const char* name) {
+  return *app.window->Timer(QString::fromUtf8(name));
+}
+
+// Tick of "时钟1", once, one second after start.
+void StartupTimer1Tick(MainApplication& app) {
+  Timer(app, "时钟1").SetPeriod(0);
+  // The automatic version check starts on a worker thread here.
+  app.ctx.settings.Write(kGeneralSection, kRunCountKey, "");
+}
+
+// Tick of "时钟6", once, one second after start.
+void StartupTimer6Tick(MainApplication& app) {
+  Timer(app, "时钟6").SetPeriod(0);
+  // The index list refresh and the code directory download start on two
+  // worker threads here.
+}
+
+// 1. Flags of the features back to their start values.
+bool ResetFlags(MainApplication& app) {
+  // The pick guard of the code search goes to 0 here.
+  app.windowController->ResetFlashState();
+  // The four alert latches go to 1 and the refresh flags to 0 here.
+  return true;
+}
+
+// 2. Title and version label.
+bool SetTitleAndVersion(MainApplication& app) {
+  app.window->setWindowTitle(QString::fromUtf8(kWindowTitle));
+  if (auto* label = app.window->findChild<QLabel*>(QStringLiteral("标签_版本"))) {
+    const QString text = QString::fromUtf8(kVersionLabelPrefix) + QString::fromUtf8(kVersionDate);
+    label->setText(text);
+    label->setAccessibleName(text);
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+  }
+  return true;
+}
+
+// 3. Paths of the data files.
+bool ComputePaths(MainApplication& app) {
+  app.ctx.paths = AppPaths::In(app.ctx.programDir, app.ctx.executableName);
+  return true;
+}
+
+// 4. The lists start empty.
+bool EmptyLists(MainApplication&) {
+  // The launcher list and the watch list are emptied here.
+  return true;
+}
+
+// 5. A downloaded update gets the chance to take over; otherwise the
+// version check is armed.
+bool CheckPendingUpdate(MainApplication& app) {
+  WindowTimer& timer1 = Timer(app, "时钟1");
+  timer1.SetPeriod(0);
+  // The hand-off to the updater goes here: when PendingUpdateReady, write
+  // and start the updater and end the process.
+  timer1.SetPeriod(1000);
+  app.ctx.settings.Write(kGeneralSection, kRunCountKey, "");
+  return true;
+}
+
+// 6. Fixed texts.
+bool KeepFixedTexts(MainApplication&) {
+  // The notepad marker text is kept here; the settings file name is
+  // kSettingsFileName.
+  return true;
+}
+
+// 7. LoadMonitorSettings goes here.
+// 8. The built-in code directory and initial note are written here when
+//    their files are missing.
+
+// 9. Small screens get a window that fills the screen.
+bool CheckScreenSize(MainApplication& app) {
+  const QSize screen = app.ctx.shell.ScreenSize();
+  if (!screen.isValid() || screen.height() > 600 || screen.width() > 800) return true;
+  const int w = screen.width();
+  const int h = screen.height();
+  MainWindow& window = *app.window;
+  window.move(0, 0);
+  window.resize(w, h - 40);
+  window.LayOutWindow();
+  window.Tabs()->resize(w - 20, h - 100);
+  window.DdxPane()->resize(w - 40, h - 80);
+  window.FlashPane()->resize(w - 40, h - 80);
+  window.SetDragByClientArea(true);
+  app.ctx.dialogs.Message(
+      QStringLiteral("你的屏幕分辨率为800X600,此分辨率下很多功能将无法使用，请设置更高的分辨率"),
+      QStringLiteral("提示"));
+  return true;
+}
+
+// 10. Fee settings of section "main" go here.
+// 11. LoadMailSettings goes here.
+// 12. LoadLauncherList and its view go here.
+// 13. LoadWatchList goes here.
+// 14. SetUpGrid goes here.
+// 15. FillGrid goes here.
+// 16. The launcher view is registered as a drop target here.
+// 17. LoadDirectory goes here.
+
+constexpr CreationStep kCreationSteps[] = {
+    {"reset flags", &ResetFlags},
+    {"title and version label", &SetTitleAndVersion},
+    {"paths", &ComputePaths},
+    {"empty lists", &EmptyLists},
+    {"pending update", &CheckPendingUpdate},
+    {"fixed texts", &KeepFixedTexts},
+    {"screen size", &CheckScreenSize},
+};
+
+}  // namespace
+
+MainApplication::MainApplication(AppContext& context) : ctx(context) {}
+
+MainApplication::~MainApplication() {
+  // Controllers go before the window whose widgets they use.
+  windowController.reset();
+  window.reset();
+}
+
+std::span<const CreationStep> CreationSteps() { return kCreationSteps; }
+
+bool PendingUpdateReady(const AppContext& context) {
+  const std::string remote = context.settings.Read(kGeneralSection, kRemoteVersionKey);
+  const std::string archive = context.settings.Read(kGeneralSection, kUpdateArchiveKey);
+  if (remote.empty() || archive.empty()) return false;
+  if (!(ToDouble(kVersionDate) - ToDouble(remote) < -kEpsilon)) return false;
+  // A plain file name: nothing that leads out of the program directory.
+  const std::filesystem::path name = std::filesystem::path(
+      std::u8string(archive.begin(), archive.end()));
+  if (name != name.filename() || name == "." || name == "..") return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(context.programDir / name, ec);
+}
+
+std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
+  // Process-wide state of the features is created with the context.
+  auto app = std::make_unique<MainApplication>(context);
+  app->window = std::make_unique<MainWindow>();
+  app->windowController = std::make_unique<MainWindowController>(context, *app->window);
+
+  MainApplication* raw = app.get();
+  Timer(*raw, "时钟1").SetHandler([raw] { StartupTimer1Tick(*raw); });
+  Timer(*raw, "时钟6").SetHandler([raw] { StartupTimer6Tick(*raw); });
+
+  for (const CreationStep& step : CreationSteps()) {
+    if (!step.run(*app)) {
+      app->handedOff = true;
+      break;
+    }
+  }
+  return app;
+}
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+// Bringing the program up: the main window and its creation handler.
+#include <memory>
+#include <span>
+
+namespace qv {
+
+struct AppContext;
+class MainWindow;
+class MainWindowController;
+
+// The running program: the main window and the controllers of its features.
+struct MainApplication {
+  explicit MainApplication(AppContext& context);
+  ~MainApplication();
+
+  AppContext& ctx;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<MainWindowController> windowController;
+  // Controllers of later features follow; they are destroyed before the window.
+
+  // True when the creation handler ended the start (the updater took over).
+  bool handedOff = false;
+};
+
+// One step of the main window's creation handler. False ends the handler:
+// nothing after it runs.
+struct CreationStep {
+  const char* what;
+  bool (*run)(MainApplication& app);
+};
+
+// The creation handler's steps in their order.
+std::span<const CreationStep> CreationSteps();
+
+// Process start: creates the main window and its controllers, then runs the
+// creation handler to completion. The window is not shown yet.
+std::unique_ptr<MainApplication> StartApplication(AppContext& context);
+
+// True when a downloaded update waits in the program directory: both
+// "远程版本号" and "更新压缩文件" of section "通用部分" are set, the version
+// date is lower than "远程版本号" and the archive (a plain file name) exists.
+bool PendingUpdateReady(const AppContext& context);
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+// Opens the main window on a program directory and saves a picture of it:
+//   quorvane-shot <program-dir> <picture.png>
+// or measures the start-up to the first painted window:
+//   quorvane-shot --first-paint <program-dir>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_context.h"
+#include "app/qt_paths.h"
+#include "app/shell_services.h"
+#include "app/startup.h"
+#include "first_paint.h"
+#include "platform/curl_http_client.h"
+#include "platform/dialogs.h"
+#include "platform/worker.h"
+#include "ui/main_window.h"
+
+int main(int argc, char** argv) {
+  qv::tools::StartClock::Begin();
+  const bool firstPaint = argc == 3 && std::strcmp(argv[1], "--first-paint") == 0;
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: quorvane-shot <program-dir> <picture.png>\n"
+                 "       quorvane-shot --first-paint <program-dir>\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  const QString dir = QDir(QString::fromLocal8Bit(argv[firstPaint ? 2 : 1])).absolutePath();
+  const QString picture = firstPaint ? QString() : QString::fromLocal8Bit(argv[2]);
+
+  qv::QtDialogs dialogs;
+  qv::CurlHttpClient http;
+  qv::QtShellServices shell;
+  qv::AppContext context(qv::ToPath(dir), "quorvane", {http, dialogs, shell});
+
+  int rc = 0;
+  {
+    std::unique_ptr<qv::MainApplication> program = qv::StartApplication(context);
+    qv::MainWindow* window = program->window.get();
+    dialogs.SetParent(window);
+    if (firstPaint) {
+      qv::tools::QuitAfterFirstPaint(window);
+    } else {
+      QTimer::singleShot(2000, window, [&] {
+        const bool saved = window->grab().save(picture, "PNG");
+        if (saved) std::printf("%s\n", qPrintable(picture));
+        else std::fprintf(stderr, "could not save %s\n", qPrintable(picture));
+        QCoreApplication::exit(saved ? 0 : 1);
+      });
+    }
+    window->show();
+    rc = app.exec();
+    dialogs.SetParent(nullptr);
+  }
+  if (!qv::ShutdownWorkers(std::chrono::milliseconds(1500))) {
+    std::fflush(nullptr);
+    std::_Exit(rc);
+  }
+  return rc;
+}
