@@ -36,7 +36,10 @@ enum class FakeFailure {
   ErrorPage,        // status 200 with an HTML error page instead of the content
   ServerError,      // status 500 with an HTML error page
   NotFound,         // status 404 with an HTML error page
-  CloseConnection,  // read the request, then close without a byte of answer
+  // Read the request, then close without a byte of answer. libcurl sends a
+  // request again on a fresh connection when a reused one closes like this,
+  // so such a request may be logged twice.
+  CloseConnection,
   Hang,             // read the request and never answer until the server stops
 };
 
