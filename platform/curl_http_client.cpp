@@ -41,6 +41,7 @@ class ThreadHandle {
 };
 
 thread_local ThreadHandle t_handle;  // cleaned up when its thread ends
+
 struct Transfer {
   std::string body;
   std::size_t maxBytes = 0;
@@ -50,7 +51,11 @@ size_t OnData(char* data, size_t size, size_t count, void* userp) {
   auto* t = static_cast<Transfer*>(userp);
   const size_t n = size * count;
   if (t->body.size() + n > t->maxBytes) return 0;  // aborts with CURLE_WRITE_ERROR
-  t->body.append(data, n);
+  try {
+    t->body.append(data, n);
+  } catch (...) {
+    return 0;  // no exception may unwind through libcurl
+  }
   return n;
 }
 
