@@ -4,9 +4,11 @@
 // build one on a directory of their own. Subsystems add their process-wide
 // state here.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/settings.h"
+#include "watchlist/watch_state.h"
 
 namespace qv {
 
@@ -71,6 +73,9 @@ struct AppContext {
   ShellServices& shell;
 
   // Process-wide state of the subsystems follows.
+  // The watch list, its refresh flags and selected row (shared with its
+  // refresh worker, which may outlive the window).
+  std::shared_ptr<WatchListState> watchList = std::make_shared<WatchListState>();
 };
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "platform/window_timer.h"
 #include "ui/main_window.h"
 #include "ui/web_pane.h"
+#include "watchlist/watch_list_controller.h"
 
 namespace qv {
 namespace {
@@ -46,7 +47,9 @@ void StartupTimer6Tick(MainApplication& app) {
 bool ResetFlags(MainApplication& app) {
   // The pick guard of the code search goes to 0 here.
   app.windowController->ResetFlashState();
-  // The four alert latches go to 1 and the refresh flags to 0 here.
+  // The four alert latches go to 1 here.
+  app.ctx.watchList->list.RefreshAbortFlag = 0;
+  app.ctx.watchList->list.RefreshBusyFlag = 0;
   return true;
 }
 
@@ -69,8 +72,9 @@ bool ComputePaths(MainApplication& app) {
 }
 
 // 4. The lists start empty.
-bool EmptyLists(MainApplication&) {
-  // The launcher list and the watch list are emptied here.
+bool EmptyLists(MainApplication& app) {
+  // The launcher list is emptied here.
+  WatchListChange(app.ctx.watchList->list).Entries().clear();
   return true;
 }
 
@@ -120,9 +124,24 @@ bool CheckScreenSize(MainApplication& app) {
 // 10. Fee settings of section "main" go here.
 // 11. LoadMailSettings goes here.
 // 12. LoadLauncherList and its view go here.
-// 13. LoadWatchList goes here.
-// 14. SetUpGrid goes here.
-// 15. FillGrid goes here.
+// 13. The watch list from its file.
+bool LoadWatchList(MainApplication& app) {
+  app.watchList->LoadWatchList();
+  return true;
+}
+
+// 14. The grid's columns, headings and colours.
+bool SetUpGrid(MainApplication& app) {
+  app.watchList->SetUpGrid();
+  return true;
+}
+
+// 15. The grid's cells from the list; no quote is fetched.
+bool FillGrid(MainApplication& app) {
+  app.watchList->FillGrid();
+  return true;
+}
+
 // 16. The launcher view is registered as a drop target here.
 // 17. LoadDirectory goes here.
 
@@ -134,6 +153,9 @@ constexpr CreationStep kCreationSteps[] = {
     {"pending update", &CheckPendingUpdate},
     {"fixed texts", &KeepFixedTexts},
     {"screen size", &CheckScreenSize},
+    {"watch list", &LoadWatchList},
+    {"grid set-up", &SetUpGrid},
+    {"grid fill", &FillGrid},
 };
 
 }  // namespace
@@ -142,6 +164,7 @@ MainApplication::MainApplication(AppContext& context) : ctx(context) {}
 
 MainApplication::~MainApplication() {
   // Controllers go before the window whose widgets they use.
+  watchList.reset();
   windowController.reset();
   window.reset();
 }
@@ -166,6 +189,7 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   auto app = std::make_unique<MainApplication>(context);
   app->window = std::make_unique<MainWindow>();
   app->windowController = std::make_unique<MainWindowController>(context, *app->window);
+  app->watchList = std::make_unique<WatchListController>(context, *app->window, context.watchList);
 
   MainApplication* raw = app.get();
   Timer(*raw, "时钟1").SetHandler([raw] { StartupTimer1Tick(*raw); });

@@ -8,6 +8,7 @@ namespace qv {
 struct AppContext;
 class MainWindow;
 class MainWindowController;
+class WatchListController;
 
 // The running program: the main window and the controllers of its features.
 struct MainApplication {
@@ -18,6 +19,7 @@ struct MainApplication {
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<MainWindowController> windowController;
   // Controllers of later features follow; they are destroyed before the window.
+  std::unique_ptr<WatchListController> watchList;
 
   // True when the creation handler ended the start (the updater took over).
   bool handedOff = false;

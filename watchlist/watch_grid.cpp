@@ -201,6 +201,7 @@ void WatchGridHeader::paintSection(QPainter* painter, const QRect& rect, int log
 
 WatchGrid::WatchGrid(QWidget* parent) : QTableView(parent) {
   setObjectName(QStringLiteral("高级表格_自选股"));
+  setAccessibleName(QStringLiteral("自选股"));
   model_ = new WatchGridModel(this);
   header_ = new WatchGridHeader(model_, this);
   setHorizontalHeader(header_);
