@@ -1,5 +1,7 @@
 #include "ui/web_pane.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -8,9 +10,26 @@
 #endif
 
 namespace qv {
+namespace {
+
+// Announced as a panel named after its role, not as a window frame.
+QAccessibleInterface* WebPaneFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String(WebPane::staticMetaObject.className()) && object &&
+      object->isWidgetType()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 WebPane::WebPane(const QString& objectName, const QString& accessibleName, QWidget* parent)
     : QFrame(parent), layout_(new QVBoxLayout(this)) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&WebPaneFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   setObjectName(objectName);
   setAccessibleName(accessibleName);
   setFrameShape(QFrame::StyledPanel);

@@ -213,6 +213,15 @@ TEST_F(MainWindowLayoutTest, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(AccessibleName(edit), caption->text()) << qPrintable(edit->objectName());
   }
 
+  // The web panes are panels named after their role.
+  for (WebPane* pane : {Window().DdxPane(), Window().FlashPane()}) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(pane);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Pane) << qPrintable(pane->objectName());
+  }
+  EXPECT_EQ(AccessibleName(Window().DdxPane()), "ddx");
+  EXPECT_EQ(AccessibleName(Window().FlashPane()), "大智慧flash");
+
   // Tabs are announced by their names.
   QTabBar* bar = Window().Tabs()->tabBar();
   QAccessibleInterface* barIface = QAccessible::queryAccessibleInterface(bar);
