@@ -2,6 +2,7 @@
 //   quorvane-shot <program-dir> <picture.png>
 // or measures the start-up to the first painted window:
 //   quorvane-shot --first-paint <program-dir>
+// Message boxes are printed to stderr instead of shown.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -19,6 +20,21 @@
 #include "platform/worker.h"
 #include "ui/main_window.h"
 
+namespace {
+
+// Nobody answers message boxes here: each is printed and taken as OK.
+class PrintedDialogs : public qv::Dialogs {
+ public:
+  qv::MessageResult Message(const QString& text, const QString& caption,
+                            qv::MessageButtons) override {
+    std::fprintf(stderr, "message [%s] %s\n", qPrintable(caption), qPrintable(text));
+    return qv::MessageResult::Ok;
+  }
+  QString BrowseFolder(const QString&) override { return {}; }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   qv::tools::StartClock::Begin();
   const bool firstPaint = argc == 3 && std::strcmp(argv[1], "--first-paint") == 0;
@@ -32,7 +48,7 @@ int main(int argc, char** argv) {
   const QString dir = QDir(QString::fromLocal8Bit(argv[firstPaint ? 2 : 1])).absolutePath();
   const QString picture = firstPaint ? QString() : QString::fromLocal8Bit(argv[2]);
 
-  qv::QtDialogs dialogs;
+  PrintedDialogs dialogs;
   qv::CurlHttpClient http;
   qv::QtShellServices shell;
   qv::AppContext context(qv::ToPath(dir), "quorvane", {http, dialogs, shell});
@@ -41,7 +57,6 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<qv::MainApplication> program = qv::StartApplication(context);
     qv::MainWindow* window = program->window.get();
-    dialogs.SetParent(window);
     if (firstPaint) {
       qv::tools::QuitAfterFirstPaint(window);
     } else {
@@ -54,7 +69,6 @@ int main(int argc, char** argv) {
     }
     window->show();
     rc = app.exec();
-    dialogs.SetParent(nullptr);
   }
   if (!qv::ShutdownWorkers(std::chrono::milliseconds(1500))) {
     std::fflush(nullptr);
