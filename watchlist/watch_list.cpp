@@ -74,6 +74,11 @@ bool WatchList::RunRefreshPass(const FetchFn& fetch, const std::function<void()>
     std::lock_guard lock(mutex_);
     RefreshBusyFlag = 1;
     passRunning_ = true;
+    // A change under way owns the entries, and stops the pass anyway.
+    if (changes_ > 0) {
+      EndPassLocked();
+      return false;
+    }
     generation = generation_;
     count = entries_.size();
   }

@@ -149,6 +149,27 @@ TEST_F(WatchGuardTest, ProfitCalculationDuringAStockStopsThePass) {
   EXPECT_EQ(list_.RefreshBusyFlag, 0);
 }
 
+// A pass that starts while a change is under way touches nothing and ends.
+TEST_F(WatchGuardTest, PassStartedDuringAChangeEndsAtOnce) {
+  {
+    WatchListChange change(list_);
+    change.Entries().resize(3);
+  }
+  list_.BeginChange();
+  list_.MutableEntries().emplace_back();
+  int fetches = 0;
+  auto pass = std::async(std::launch::async, [&] {
+    return list_.RunRefreshPass([&](const std::string&, QuoteRecord&) { return ++fetches > 0; });
+  });
+  EXPECT_FALSE(pass.get());
+  list_.MutableEntries().emplace_back();
+  list_.RefreshAbortFlag = 0;
+  list_.EndChange();
+  EXPECT_EQ(fetches, 0);
+  EXPECT_EQ(list_.RefreshBusyFlag, 0);
+  EXPECT_EQ(list_.Size(), 5u);
+}
+
 TEST_F(WatchGuardTest, EditsWhilePassesRunNeverMixUpEntries) {
   server_.SetLatency(2ms);  // on top of the fake's own delay on a kept-alive connection
   std::vector<WatchEntry> model;  // what the list must hold, kept by this thread

@@ -1,0 +1,283 @@
+// The watch list: a refresh pass of 200 stocks against the local fake quote
+// service beside 200 plain HTTP GETs to it, the longest wait of the window
+// thread during a pass, the grid rewrite of 200 rows, and the list file.
+//
+//   qv_bench_watchlist [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/qt_paths.h"
+#include "app/shell_services.h"
+#include "app/startup.h"
+#include "common/encoding.h"
+#include "common/file_io.h"
+#include "fakes/fake_http_server.h"
+#include "fakes/market_sim.h"
+#include "platform/curl_http_client.h"
+#include "platform/dialogs.h"
+#include "platform/worker.h"
+#include "ui/main_window.h"
+#include "watchlist/watch_grid.h"
+#include "watchlist/watch_grid_ops.h"
+#include "watchlist/watch_list_controller.h"
+#include "watchlist/watch_list_file.h"
+
+namespace qv {
+namespace {
+
+constexpr int kStocks = 200;
+
+std::vector<std::string> Codes() {
+  std::vector<std::string> codes;
+  for (int i = 0; i < kStocks; ++i) {
+    codes.push_back((i % 2 ? "sh" : "sz") + std::to_string(600000 + i));
+  }
+  return codes;
+}
+
+WatchEntry Holding(const std::string& code, int i) {
+  WatchEntry e;
+  e.Code = code;
+  e.Name = "股票名称";
+  e.EntryPrice = std::to_string(10 + i % 7) + ".25";
+  e.ShareCount = std::to_string(100 * (1 + i % 20));
+  e.BuyReason = "长期持有，等待分红";
+  return e;
+}
+
+void Fill(WatchList& list) {
+  WatchListChange change(list);
+  change.Entries().clear();
+  const std::vector<std::string> codes = Codes();
+  for (int i = 0; i < kStocks; ++i) change.Entries().push_back(Holding(codes[i], i));
+}
+
+// The market simulator behind the project's fake HTTP server.
+struct FakeService {
+  FakeService() { market.Attach(server); }
+  FakeHttpServer server;
+  MarketSimulator market{7};
+  std::string Host() const { return server.host(); }
+};
+
+// The same answers from a server that sends each answer without waiting
+// for the client's acknowledgement of the headers.
+struct NoDelayService {
+  NoDelayService() {
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(100000);
+    server.Get(R"(/list=.*)", [this](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(market.Answer(req.path), "application/javascript; charset=GB18030");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~NoDelayService() {
+    server.stop();
+    thread.join();
+  }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port); }
+  httplib::Server server;
+  MarketSimulator market{7};
+  int port = 0;
+  std::thread thread;
+};
+
+template <class Service>
+void BM_PlainGets(benchmark::State& state) {
+  Service service;
+  CurlHttpClient http;
+  const std::vector<std::string> codes = Codes();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& code : codes) {
+      bytes += http.Get("http://" + service.Host() + "/list=" + code,
+                        {"Referer: https://finance.sina.com.cn/"}).size();
+    }
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(state.iterations() * kStocks);
+}
+
+template <class Service>
+void BM_RefreshPass(benchmark::State& state) {
+  Service service;
+  CurlHttpClient http;
+  WatchList list;
+  Fill(list);
+  const std::string host = service.Host();
+  int completed = 0;
+  for (auto _ : state) {
+    completed += list.RunRefreshPass([&](const std::string& code, QuoteRecord& quote) {
+      return FetchQuote(http, host, code, quote);
+    }) ? 1 : 0;
+  }
+  if (completed != state.iterations()) state.SkipWithError("a pass did not complete");
+  if (list.Snapshot().back().Last.empty()) state.SkipWithError("no quote arrived");
+  state.SetItemsProcessed(state.iterations() * kStocks);
+}
+
+BENCHMARK_TEMPLATE(BM_PlainGets, NoDelayService)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_TEMPLATE(BM_RefreshPass, NoDelayService)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_TEMPLATE(BM_PlainGets, FakeService)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_TEMPLATE(BM_RefreshPass, FakeService)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A whole refresh pass through the running program: the window thread runs
+// a 1 ms timer, and the longest gap between its ticks is reported.
+template <class Service>
+void BM_WindowThreadDuringPass(benchmark::State& state) {
+  Service service;
+  QTemporaryDir dir;
+  const std::filesystem::path programDir = ToPath(dir.path());
+  WatchList scratch;
+  Fill(scratch);
+  WriteFileAtomic(programDir / "zxg.data", FormatWatchListFile(scratch.Snapshot()));
+  WriteFileAtomic(programDir / "lvdlq.ini",
+                  EncodeGb18030("[hosts]\r\nquote=" + service.Host() + "\r\n"));
+  CurlHttpClient http;
+  QtDialogs dialogs;
+  QtShellServices shell;
+  AppContext context(programDir, "quorvane", {http, dialogs, shell});
+  std::unique_ptr<MainApplication> app = StartApplication(context);
+  app->window->show();
+  if (!QTest::qWaitForWindowExposed(app->window.get())) state.SkipWithError("no window");
+  WatchListController& watch = *app->watchList;
+
+  double worstGap = 0;
+  double passMs = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 gap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      gap = std::max(gap, now - last);
+      last = now;
+    });
+    clock.start();
+    ticker.start(1);
+    watch.StartLiveRefresh();
+    if (!QTest::qWaitFor([&] { return watch.List().RefreshBusyFlag == 0; }, 60000)) {
+      state.SkipWithError("the pass did not end");
+    }
+    const qint64 end = clock.nsecsElapsed();
+    gap = std::max(gap, end - last);
+    ticker.stop();
+    watch.StopLiveRefresh();
+    worstGap = std::max(worstGap, gap / 1e6);
+    passMs += end / 1e6;
+  }
+  if (watch.Grid().CellText(kStocks, 5).isEmpty()) state.SkipWithError("grid not refreshed");
+  state.counters["longest_gap_ms"] = worstGap;
+  state.counters["pass_ms"] = passMs / static_cast<double>(state.iterations());
+  app.reset();
+}
+
+BENCHMARK_TEMPLATE(BM_WindowThreadDuringPass, NoDelayService)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_TEMPLATE(BM_WindowThreadDuringPass, FakeService)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// FillGrid, HighlightSelectedRow and ColourGridRows for 200 refreshed rows.
+void BM_GridRewrite(benchmark::State& state) {
+  NoDelayService service;
+  CurlHttpClient http;
+  WatchList list;
+  Fill(list);
+  const std::string host = service.Host();
+  list.RunRefreshPass([&](const std::string& code, QuoteRecord& q) {
+    return FetchQuote(http, host, code, q);
+  });
+  WatchGrid grid;
+  grid.resize(808, 500);
+  SetUpGrid(grid, list, 0);
+  grid.show();
+  if (!QTest::qWaitForWindowExposed(&grid)) state.SkipWithError("no window");
+  int selected = 0;
+  for (auto _ : state) {
+    FillGrid(grid, list);
+    HighlightSelectedRow(grid, ++selected % kStocks + 1);
+    ColourGridRows(grid);
+  }
+  if (grid.RowCount() != kStocks + 1) state.SkipWithError("wrong row count");
+  state.SetItemsProcessed(state.iterations() * kStocks);
+}
+BENCHMARK(BM_GridRewrite)->Unit(benchmark::kMillisecond);
+
+// The same followed by the repaint of the visible part of the grid.
+void BM_GridRewriteAndPaint(benchmark::State& state) {
+  NoDelayService service;
+  CurlHttpClient http;
+  WatchList list;
+  Fill(list);
+  const std::string host = service.Host();
+  list.RunRefreshPass([&](const std::string& code, QuoteRecord& q) {
+    return FetchQuote(http, host, code, q);
+  });
+  WatchGrid grid;
+  grid.resize(808, 500);
+  SetUpGrid(grid, list, 0);
+  grid.show();
+  if (!QTest::qWaitForWindowExposed(&grid)) state.SkipWithError("no window");
+  for (auto _ : state) {
+    FillGrid(grid, list);
+    HighlightSelectedRow(grid, 3);
+    ColourGridRows(grid);
+    grid.viewport()->repaint();
+  }
+}
+BENCHMARK(BM_GridRewriteAndPaint)->Unit(benchmark::kMillisecond);
+
+struct ListFile {
+  ListFile() {
+    file = ToPath(dir.path()) / "zxg.data";
+    Fill(list);
+    SaveWatchList(file, list);
+  }
+  QTemporaryDir dir;
+  std::filesystem::path file;
+  WatchList list;
+};
+
+void BM_LoadWatchList(benchmark::State& state) {
+  ListFile f;
+  WatchList loaded;
+  for (auto _ : state) LoadWatchList(f.file, loaded);
+  if (loaded.Size() != kStocks) state.SkipWithError("wrong entry count");
+}
+BENCHMARK(BM_LoadWatchList)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveWatchList(benchmark::State& state) {
+  ListFile f;
+  bool ok = true;
+  for (auto _ : state) ok = SaveWatchList(f.file, f.list) && ok;
+  if (!ok) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_SaveWatchList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  qv::ShutdownWorkers(std::chrono::milliseconds(2000));
+  return 0;
+}
