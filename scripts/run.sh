@@ -38,10 +38,6 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$demo/quorvane"
 else
   shot="$demo/screenshot.png"
-  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-    "$1/quorvane" & app=$!
-    sleep 5
-    import -window root "$2"
-    kill $app; wait $app 2>/dev/null || true' _ "$demo" "$shot"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$top/build/tools/shot/quorvane-shot" "$demo" "$shot"
   echo "no display: ran under Xvfb, screenshot saved to $shot"
 fi
