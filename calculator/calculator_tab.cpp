@@ -19,7 +19,7 @@ namespace {
 constexpr int kMargin = 6;     // page edge to the first control
 constexpr int kGap = 6;        // between controls of a row
 constexpr int kRowGap = 4;     // between rows
-constexpr int kColumnGap = 14; // between the two calculators, and sub-columns
+constexpr int kColumnGap = 12; // between the two calculators, and sub-columns
 constexpr int kGroupPad = 8;   // group box frame to its controls
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -43,7 +43,7 @@ QLabel* MakeCaption(QWidget* parent, QLineEdit* box, const char* text) {
 // A result label wide enough for a long amount, described by its caption.
 QLabel* MakeValue(QWidget* parent, const char* name, const char* text, const QString& caption) {
   QLabel* label = MakeLabel(parent, name, Utf8(text));
-  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-99999999.99%")) + 8);
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-9999999.99%")) + 4);
   label->setAccessibleDescription(caption);
   return label;
 }
@@ -126,8 +126,8 @@ SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, 
 
   // The fee rates.
   c.rateGroup = MakeGroup(page, "分组框_税率", "税率设置");
-  c.commissionRate = MakeEdit(c.rateGroup, "编辑框佣金", "3.0", 5);
-  c.stampRate = MakeEdit(c.rateGroup, "编辑框印花税", "1.0", 5);
+  c.commissionRate = MakeEdit(c.rateGroup, "编辑框佣金", "3.0", 6);
+  c.stampRate = MakeEdit(c.rateGroup, "编辑框印花税", "1.0", 6);
   c.save = MakeButton(c.rateGroup, "按钮save", "保存");
   QLabel* commissionCaption = MakeCaption(c.rateGroup, c.commissionRate, "交易佣金是-千分之");
   QLabel* stampCaption = MakeCaption(c.rateGroup, c.stampRate, "印花税是-千分之");
@@ -227,28 +227,18 @@ MultiBuyControls BuildMultiBuy(QWidget* page, int left, int rowHeight) {
   MultiBuyControls c;
   c.group = MakeGroup(page, "分组框7", "多次买入同一股票后计算保本价");
   QWidget* g = c.group;
-  c.buyPrice = MakeEdit(g, "编辑框多买价", "", 8);
-  c.buyCount = MakeEdit(g, "编辑框多买数", "", 8);
+  c.buyPrice = MakeEdit(g, "编辑框多买价", "", 7);
+  c.buyCount = MakeEdit(g, "编辑框多买数", "", 7);
   c.add = MakeButton(g, "按钮_add", "添加");
   c.remove = MakeButton(g, "按钮_del", "删除");
-  c.soldShares = MakeEdit(g, "编辑框多卖数", "", 8);
-  c.sellPrice = MakeEdit(g, "编辑框多卖价", "", 8);
+  c.soldShares = MakeEdit(g, "编辑框多卖数", "", 7);
+  c.sellPrice = MakeEdit(g, "编辑框多卖价", "", 7);
   c.calculate = MakeButton(g, "按钮3", "计算赢利");
   c.findBreakEven = MakeButton(g, "按钮_多保本", "计算保本");
   c.purchases = new QListWidget(g);
   c.purchases->setObjectName(QStringLiteral("列表框股票"));
   c.purchases->setAccessibleName(QStringLiteral("买入记录"));
   c.purchases->setSelectionMode(QAbstractItemView::SingleSelection);
-
-  const int top = GroupTop(c.group);
-  const QSize inputs = PlaceGrid(kGroupPad, top, rowHeight,
-                                 {{MakeCaption(g, c.buyPrice, "买入价"), c.buyPrice, c.add},
-                                  {MakeCaption(g, c.buyCount, "买入数"), c.buyCount, c.remove},
-                                  {MakeCaption(g, c.soldShares, "卖出数"), c.soldShares},
-                                  {MakeCaption(g, c.sellPrice, "卖出价"), c.sellPrice}});
-  const int buttonsTop = top + inputs.height() + kRowGap;
-  const QSize buttons = PlaceGrid(kGroupPad, buttonsTop, rowHeight,
-                                  {{c.calculate, c.findBreakEven}});
 
   auto result = [&](const char* name, const char* caption) {
     QLabel* label = MakeLabel(g, "", Utf8(caption));
@@ -261,15 +251,25 @@ MultiBuyControls BuildMultiBuy(QWidget* page, int left, int rowHeight) {
   c.breakEven = bb;
   c.profit = yl;
   c.profitRatio = bl;
-  const int resultsTop = buttonsTop + buttons.height() + kRowGap;
+
+  // Inputs with their buttons, the results below, the list on the right.
+  const int top = GroupTop(c.group);
+  const QSize inputs = PlaceGrid(kGroupPad, top, rowHeight,
+                                 {{MakeCaption(g, c.buyPrice, "买入价"), c.buyPrice, c.add},
+                                  {MakeCaption(g, c.buyCount, "买入数"), c.buyCount, c.remove},
+                                  {MakeCaption(g, c.soldShares, "卖出数"), c.soldShares, c.calculate},
+                                  {MakeCaption(g, c.sellPrice, "卖出价"), c.sellPrice,
+                                   c.findBreakEven}});
+  const int resultsTop = top + inputs.height() + kRowGap;
   const QSize results =
       PlaceGrid(kGroupPad, resultsTop, rowHeight, {{bbCaption, bb}, {ylCaption, yl}, {blCaption, bl}});
 
-  const int listLeft = kGroupPad + std::max(inputs.width(), buttons.width()) + kGap;
-  const int listWidth = c.purchases->fontMetrics().horizontalAdvance(QStringLiteral("000.00|000000")) + 30;
-  c.purchases->setGeometry(listLeft, top, listWidth, buttonsTop + buttons.height() - top);
+  const int listLeft = kGroupPad + std::max(inputs.width(), results.width()) + kGap;
+  const int listWidth =
+      c.purchases->fontMetrics().horizontalAdvance(QStringLiteral("10.55|1000")) + 24;
+  c.purchases->setGeometry(listLeft, top, listWidth, resultsTop + results.height() - top);
 
-  const int width = std::max(listLeft + listWidth, kGroupPad + results.width()) - kGroupPad;
+  const int width = listLeft + listWidth - kGroupPad;
   FitGroup(c.group, left, kMargin, QSize(width, resultsTop + results.height() - top));
   return c;
 }
