@@ -7,11 +7,14 @@
 #include <httplib.h>
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -154,11 +157,14 @@ void BM_WindowThreadDuringPass(benchmark::State& state) {
   std::unique_ptr<MainApplication> app = StartApplication(context);
   app->window->show();
   if (!QTest::qWaitForWindowExposed(app->window.get())) state.SkipWithError("no window");
+  // The grid in view, so that its repaint counts too.
+  app->window->Tabs()->setCurrentIndex(app->window->FindTabByName(QStringLiteral("我的自选股")));
   WatchListController& watch = *app->watchList;
 
-  double worstGap = 0;
-  double passMs = 0;
-  for (auto _ : state) {
+  // Runs the window's event loop until `done`, with a 1 ms timer on it;
+  // returns the longest gap between two of its ticks in milliseconds.
+  auto longestGap = [](const std::function<bool()>& done, qint64* elapsedNs) {
+    QEventLoop loop;
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 gap = 0;
@@ -168,22 +174,35 @@ void BM_WindowThreadDuringPass(benchmark::State& state) {
       const qint64 now = clock.nsecsElapsed();
       gap = std::max(gap, now - last);
       last = now;
+      if (done()) loop.quit();
     });
     clock.start();
     ticker.start(1);
+    loop.exec();
+    *elapsedNs = clock.nsecsElapsed();
+    return gap / 1e6;
+  };
+
+  double worstGap = 0;
+  double idleGap = 0;
+  double passMs = 0;
+  for (auto _ : state) {
+    qint64 elapsed = 0;
     watch.StartLiveRefresh();
-    if (!QTest::qWaitFor([&] { return watch.List().RefreshBusyFlag == 0; }, 60000)) {
-      state.SkipWithError("the pass did not end");
-    }
-    const qint64 end = clock.nsecsElapsed();
-    gap = std::max(gap, end - last);
-    ticker.stop();
+    worstGap = std::max(worstGap, longestGap([&] { return watch.List().RefreshBusyFlag == 0; }, &elapsed));
     watch.StopLiveRefresh();
-    worstGap = std::max(worstGap, gap / 1e6);
-    passMs += end / 1e6;
+    passMs += elapsed / 1e6;
+    // The same loop with nothing to do, as long as the pass took.
+    state.PauseTiming();
+    QElapsedTimer idle;
+    idle.start();
+    qint64 idleNs = 0;
+    idleGap = std::max(idleGap, longestGap([&] { return idle.nsecsElapsed() >= elapsed; }, &idleNs));
+    state.ResumeTiming();
   }
   if (watch.Grid().CellText(kStocks, 5).isEmpty()) state.SkipWithError("grid not refreshed");
   state.counters["longest_gap_ms"] = worstGap;
+  state.counters["idle_longest_gap_ms"] = idleGap;
   state.counters["pass_ms"] = passMs / static_cast<double>(state.iterations());
   app.reset();
 }

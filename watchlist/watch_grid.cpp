@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <limits>
@@ -30,6 +31,15 @@ class GridStyle : public QProxyStyle {
     if (hint == SH_Table_GridLineColor) return static_cast<int>(FromBgr(kGridLineGrey).rgba());
     return QProxyStyle::styleHint(hint, option, widget, ret);
   }
+  // Cells paint their own background; nothing shows selection or focus.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelItemViewRow || element == PE_PanelItemViewItem ||
+        element == PE_FrameFocusRect) {
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
 };
 
 // A cell: its background, then its text in its colour, clipped to the cell.
@@ -44,12 +54,25 @@ class CellDelegate : public QStyledItemDelegate {
     if (!cell) return;
     painter->fillRect(option.rect, FromBgr(cell->background));
     if (cell->text.isEmpty()) return;
-    painter->save();
-    painter->setClipRect(option.rect);
-    painter->setFont(option.font);
+    // The cell keeps its laid-out text between paints; the painter lays it
+    // out again when the grid's font has changed.
+    if (!cell->layoutValid) {
+      cell->layout.setText(cell->text);
+      cell->layout.setTextFormat(Qt::PlainText);
+      cell->layout.setPerformanceHint(QStaticText::AggressiveCaching);
+      cell->layoutValid = true;
+    }
     painter->setPen(FromBgr(cell->textColour));
-    painter->drawText(option.rect.adjusted(kTextPadding, 0, -1, 0),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell->text);
+    const QRect area = option.rect.adjusted(kTextPadding, 0, -1, 0);
+    const QSizeF size = cell->layout.size();
+    const QPointF at(area.left(), area.top() + (area.height() - size.height()) / 2);
+    if (size.isValid() && size.width() <= area.width() && size.height() <= area.height()) {
+      painter->drawStaticText(at, cell->layout);
+      return;
+    }
+    painter->save();
+    painter->setClipRect(area);
+    painter->drawStaticText(at, cell->layout);
     painter->restore();
   }
 };
@@ -262,14 +285,16 @@ QString WatchGrid::CellText(int row, int col) const {
 void WatchGrid::SetCellText(int row, int col, const QString& text) {
   if (!Valid(row, col)) return;
   Batch batch(*this);
-  model_->MutableAt(row, col)->text = text;
+  model_->MutableAt(row, col)->SetText(text);
 }
 
 void WatchGrid::SetRowTexts(int row, const GridRowTexts& texts) {
   if (!Valid(row, 0)) return;
   Batch batch(*this);
   const int n = std::min(ColumnCount(), kGridColumnCount);
-  for (int c = 0; c < n; ++c) model_->MutableAt(row, c)->text = QString::fromStdString(texts[c]);
+  for (int c = 0; c < n; ++c) {
+    model_->MutableAt(row, c)->SetText(QString::fromStdString(texts[c]));
+  }
 }
 
 std::uint32_t WatchGrid::TextColour(int row, int col) const {

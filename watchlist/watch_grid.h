@@ -6,6 +6,7 @@
 // Rows and columns outside the grid are ignored. Window thread only.
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QStaticText>
 #include <QTableView>
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,15 @@ class WatchGridModel : public QAbstractTableModel {
     QString text;
     std::uint32_t textColour = kGridWhite;  // 0x00BBGGRR
     std::uint32_t background = kGridBlack;
+    // The text laid out for painting, made on first paint.
+    mutable QStaticText layout;
+    mutable bool layoutValid = false;
+
+    void SetText(const QString& t) {
+      if (t == text) return;
+      text = t;
+      layoutValid = false;
+    }
   };
 
   explicit WatchGridModel(QObject* parent = nullptr);

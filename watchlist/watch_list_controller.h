@@ -54,9 +54,10 @@ class WatchListController : public QObject {
   void CalculateProfits();
   void OnMainWindowClose();
 
-  // The calculator the profit calculation writes into: the fee calculator's
-  // controls when the window has them; tests may set their own.
-  void SetProfitCalculatorForTests(std::function<std::unique_ptr<ProfitCalculator>()> make) {
+  // The calculator the profit calculation writes into, set at startup to the
+  // fee calculator; without one, the fee calculator's controls when the
+  // window has them, else the fee engine with the stored rates.
+  void SetProfitCalculator(std::function<std::unique_ptr<ProfitCalculator>()> make) {
     makeCalculator_ = std::move(make);
   }
 

@@ -253,7 +253,7 @@ TEST_F(WatchRefreshTest, TotalLabelDropsTheFractionAfterEveryStock) {
   const std::vector<Case> cases = {
       {{"0.6", "0.6"}, "总盈亏:0"}, {{"10.7", "20.6"}, "总盈亏:30"}, {{"-12.8", "0"}, "总盈亏:-12"}};
   for (const Case& c : cases) {
-    Watch().SetProfitCalculatorForTests(
+    Watch().SetProfitCalculator(
         [&c] { return std::make_unique<ScriptedProfits>(c.profits); });
     Button("按钮_手工计算盈利")->click();
     EXPECT_EQ(Find<QLabel>("标签_总盈亏")->text(), QString::fromUtf8(c.caption));
@@ -266,7 +266,7 @@ TEST_F(WatchRefreshTest, TotalLabelDropsTheFractionAfterEveryStock) {
   EXPECT_EQ(Grid().TextColour(2, 14), kGridWhite);  // 0
 }
 
-TEST_F(WatchRefreshTest, ProfitsThroughTheFeeEngineWithoutTheCalculatorTab) {
+TEST_F(WatchRefreshTest, ProfitsOfEveryHoldingAndTheirTotal) {
   Start("sh600000|浦发银行|10|1000|\r\nsz000002|万科A|10|100|\r\nsh601398|工商银行|5|100|");
   service_.SetQuote(kCodes[0], Quote("浦发银行", "10.5"));
   service_.SetQuote(kCodes[1], Quote("万科A", "10"));
@@ -294,10 +294,10 @@ TEST_F(WatchRefreshTest, ProfitsThroughTheFeeEngineWithoutTheCalculatorTab) {
             EncodeGb18030("sh600000|浦发银行|10|1000|\r\nsz000002|万科A|10|100|\r\nsh601398|工商银行|5|100|"));
 }
 
-// Stand-in controls of the fee calculator: every write recomputes the
-// labels, as the calculator tab does.
-struct CalculatorControls {
-  explicit CalculatorControls(QWidget* page) {
+// Stand-in controls of the fee calculator, for a window without its tab:
+// every write recomputes the labels, as the calculator tab does.
+struct CalculatorStandIn {
+  explicit CalculatorStandIn(QWidget* page) {
     ghf = new QCheckBox(page);
     ghf->setObjectName("选择框ghf");
     ghf->setChecked(true);
@@ -305,15 +305,9 @@ struct CalculatorControls {
                              std::pair{&sellPrice, "编辑框mcdj"}, std::pair{&sellShares, "编辑框mcgs"}}) {
       *box = new QLineEdit(page);
       (*box)->setObjectName(QString::fromUtf8(name));
-      QObject::connect(*box, &QLineEdit::textChanged, *box, [this, n = QString::fromUtf8(name)] {
-        writes << n;
-        Recalculate();
-      });
+      QObject::connect(*box, &QLineEdit::textChanged, *box, [this] { Recalculate(); });
     }
-    QObject::connect(ghf, &QCheckBox::toggled, ghf, [this] {
-      writes << "选择框ghf";
-      Recalculate();
-    });
+    QObject::connect(ghf, &QCheckBox::toggled, ghf, [this] { Recalculate(); });
     yl = new QLabel("0.00", page);
     yl->setObjectName("标签yl");
     bl = new QLabel("0.00%", page);
@@ -333,30 +327,48 @@ struct CalculatorControls {
   QCheckBox* ghf;
   QLineEdit *price, *shares, *sellPrice, *sellShares;
   QLabel *yl, *bl;
-  QStringList writes;
 };
 
-TEST_F(WatchRefreshTest, ProfitsGoThroughTheCalculatorsControlsWhenTheyExist) {
+// The profit calculation writes each holding into the fee calculator's own
+// controls and reads its labels back.
+TEST_F(WatchRefreshTest, ProfitsGoThroughTheCalculatorsControls) {
   Start("sh600000|浦发银行|10|1000|\r\nsz000002|万科A|10|100|");
   service_.SetQuote(kCodes[0], Quote("浦发银行", "10.5"));
   service_.SetQuote(kCodes[1], Quote("万科A", "10"));
   RunOnePass();
-  CalculatorControls calc(app_->window->PageByName("股票计算器"));
+  std::unique_ptr<CalculatorStandIn> standIn;
+  if (!Find<QLineEdit>("编辑框单价")) {
+    standIn = std::make_unique<CalculatorStandIn>(app_->window->PageByName("股票计算器"));
+  }
+  auto* ghf = Find<QCheckBox>("选择框ghf");
+  ASSERT_NE(ghf, nullptr);
+  ASSERT_TRUE(ghf->isChecked());
+  QStringList writes;
+  for (const char* name : {"编辑框单价", "编辑框股数", "编辑框mcdj", "编辑框mcgs"}) {
+    QLineEdit* box = Find<QLineEdit>(name);
+    ASSERT_NE(box, nullptr) << name;
+    QObject::connect(box, &QLineEdit::textChanged, box, [&writes, name] { writes << name; });
+  }
+  QObject::connect(ghf, &QCheckBox::toggled, ghf, [&writes] { writes << "选择框ghf"; });
+
   Button("按钮_手工计算盈利")->click();
   EXPECT_EQ(Cell(1, 14), "426.8");
+  EXPECT_EQ(Cell(1, 15), "4.27");
   EXPECT_EQ(Cell(2, 14), "-11");
   EXPECT_EQ(Cell(2, 15), "-1.1");
   EXPECT_EQ(Find<QLabel>("标签_总盈亏")->text(), "总盈亏:415");
   // Every write that changed a control, in order: the check box was already
   // checked for the first (Shanghai) stock, and the second has the same buy price.
-  EXPECT_EQ(calc.writes, (QStringList{"编辑框单价", "编辑框股数", "编辑框mcdj", "编辑框mcgs", "选择框ghf",
-                                      "编辑框股数", "编辑框mcdj", "编辑框mcgs"}))
-      << qPrintable(calc.writes.join(","));
+  EXPECT_EQ(writes, (QStringList{"编辑框单价", "编辑框股数", "编辑框mcdj", "编辑框mcgs", "选择框ghf",
+                                 "编辑框股数", "编辑框mcdj", "编辑框mcgs"}))
+      << qPrintable(writes.join(","));
   // The calculator keeps the last stock.
-  EXPECT_FALSE(calc.ghf->isChecked());
-  EXPECT_EQ(calc.price->text(), "10");
-  EXPECT_EQ(calc.sellPrice->text(), "10");
-  EXPECT_EQ(calc.sellShares->text(), "100");
+  EXPECT_FALSE(ghf->isChecked());
+  EXPECT_EQ(Find<QLineEdit>("编辑框单价")->text(), "10");
+  EXPECT_EQ(Find<QLineEdit>("编辑框mcdj")->text(), "10");
+  EXPECT_EQ(Find<QLineEdit>("编辑框mcgs")->text(), "100");
+  EXPECT_EQ(Find<QLabel>("标签yl")->text(), "-11");
+  EXPECT_EQ(Find<QLabel>("标签bl")->text(), "-1.1%");
 }
 
 TEST_F(WatchRefreshTest, ClosingDuringAPassThatNeverAnswers) {
