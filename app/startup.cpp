@@ -9,8 +9,11 @@
 #include "app/main_window_controller.h"
 #include "app/shell_services.h"
 #include "app/version.h"
+#include "calculator/calculator_controller.h"
 #include "common/file_io.h"
 #include "common/numbers.h"
+#include "notepad/note_file.h"
+#include "notepad/notepad_controller.h"
 #include "platform/dialogs.h"
 #include "platform/window_timer.h"
 #include "ui/main_window.h"
@@ -100,6 +103,12 @@ bool KeepFixedTexts(MainApplication&) {
 // 7. LoadMonitorSettings goes here.
 // 8. The built-in code directory and initial note are written here when
 //    their files are missing.
+bool WriteMissingDataFiles(MainApplication& app) {
+  // A missing note file is created under the default password; an existing
+  // one, even an empty one, stays as it is.
+  CreateNoteFileIfMissing(app.ctx.paths.notepadFile);
+  return true;
+}
 
 // 9. Small screens get a window that fills the screen.
 bool CheckScreenSize(MainApplication& app) {
@@ -121,7 +130,13 @@ bool CheckScreenSize(MainApplication& app) {
   return true;
 }
 
-// 10. Fee settings of section "main" go here.
+// 10. Fee settings of section "main" into the calculator's controls; the
+//     defaults of empty rates are written to the file.
+bool LoadFeeSettings(MainApplication& app) {
+  app.calculator->SingleTrade().LoadFeeSettings();
+  return true;
+}
+
 // 11. LoadMailSettings goes here.
 // 12. LoadLauncherList and its view go here.
 // 13. The watch list from its file.
@@ -152,7 +167,9 @@ constexpr CreationStep kCreationSteps[] = {
     {"empty lists", &EmptyLists},
     {"pending update", &CheckPendingUpdate},
     {"fixed texts", &KeepFixedTexts},
+    {"missing data files", &WriteMissingDataFiles},
     {"screen size", &CheckScreenSize},
+    {"fee settings", &LoadFeeSettings},
     {"watch list", &LoadWatchList},
     {"grid set-up", &SetUpGrid},
     {"grid fill", &FillGrid},
@@ -165,6 +182,8 @@ MainApplication::MainApplication(AppContext& context) : ctx(context) {}
 MainApplication::~MainApplication() {
   // Controllers go before the window whose widgets they use.
   watchList.reset();
+  notepad.reset();
+  calculator.reset();
   windowController.reset();
   window.reset();
 }
@@ -190,6 +209,11 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->window = std::make_unique<MainWindow>();
   app->windowController = std::make_unique<MainWindowController>(context, *app->window);
   app->watchList = std::make_unique<WatchListController>(context, *app->window, context.watchList);
+  app->calculator = std::make_unique<CalculatorController>(context, *app->window);
+  app->notepad = std::make_unique<NotepadController>(context, *app->window);
+  // The watch list's profit calculation goes through the fee calculator.
+  SingleTradeController* fees = &app->calculator->SingleTrade();
+  app->watchList->SetProfitCalculator([fees] { return fees->ProfitCalculatorView(); });
 
   MainApplication* raw = app.get();
   Timer(*raw, "时钟1").SetHandler([raw] { StartupTimer1Tick(*raw); });

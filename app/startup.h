@@ -7,7 +7,9 @@ namespace qv {
 
 struct AppContext;
 class MainWindow;
+class CalculatorController;
 class MainWindowController;
+class NotepadController;
 class WatchListController;
 
 // The running program: the main window and the controllers of its features.
@@ -20,6 +22,8 @@ struct MainApplication {
   std::unique_ptr<MainWindowController> windowController;
   // Controllers of later features follow; they are destroyed before the window.
   std::unique_ptr<WatchListController> watchList;
+  std::unique_ptr<CalculatorController> calculator;
+  std::unique_ptr<NotepadController> notepad;
 
   // True when the creation handler ended the start (the updater took over).
   bool handedOff = false;

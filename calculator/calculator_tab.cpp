@@ -24,17 +24,21 @@ constexpr int kGroupPad = 8;   // group box frame to its controls
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
   auto* label = new QLabel(text, parent);
-  label->setObjectName(Utf8(name));
+  label->setObjectName(name);
   return label;
+}
+
+// The caption of a control is named after it.
+QLabel* MakeCaptionOf(QWidget* parent, const QString& controlName, const char* text) {
+  return MakeLabel(parent, QStringLiteral("标签_") + controlName, Utf8(text));
 }
 
 // A label that names the edit box beside it: its buddy, and the box's
 // accessible name.
 QLabel* MakeCaption(QWidget* parent, QLineEdit* box, const char* text) {
-  QLabel* label = MakeLabel(parent, "", Utf8(text));
-  label->setObjectName(QStringLiteral("标签_") + box->objectName());
+  QLabel* label = MakeCaptionOf(parent, box->objectName(), text);
   label->setBuddy(box);
   box->setAccessibleName(label->text());
   return label;
@@ -42,7 +46,7 @@ QLabel* MakeCaption(QWidget* parent, QLineEdit* box, const char* text) {
 
 // A result label wide enough for a long amount, described by its caption.
 QLabel* MakeValue(QWidget* parent, const char* name, const char* text, const QString& caption) {
-  QLabel* label = MakeLabel(parent, name, Utf8(text));
+  QLabel* label = MakeLabel(parent, Utf8(name), Utf8(text));
   label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-9999999.99%")) + 4);
   label->setAccessibleDescription(caption);
   return label;
@@ -179,8 +183,7 @@ SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, 
   otherFeeUnit->move(c.otherFee->geometry().right() + 1 + kGap, otherFeeUnit->y());
 
   auto result = [&](const char* name, const char* caption, const char* text) {
-    QLabel* label = MakeLabel(g, "", Utf8(caption));
-    label->setObjectName(QStringLiteral("标签_") + Utf8(name));
+    QLabel* label = MakeCaptionOf(g, Utf8(name), caption);
     QLabel* value = MakeValue(g, name, text, label->text());
     return std::pair{label, value};
   };
@@ -241,8 +244,7 @@ MultiBuyControls BuildMultiBuy(QWidget* page, int left, int rowHeight) {
   c.purchases->setSelectionMode(QAbstractItemView::SingleSelection);
 
   auto result = [&](const char* name, const char* caption) {
-    QLabel* label = MakeLabel(g, "", Utf8(caption));
-    label->setObjectName(QStringLiteral("标签_") + Utf8(name));
+    QLabel* label = MakeCaptionOf(g, Utf8(name), caption);
     return std::pair{label, MakeValue(g, name, "0.00", label->text())};
   };
   const auto [bbCaption, bb] = result("标签多保本", "卖出保本单价：");
@@ -295,7 +297,7 @@ CalculatorTabControls BuildCalculatorTab(QWidget* page) {
   c.single = BuildSingleTrade(page, rowHeight, &bottom, &right);
   c.multi = BuildMultiBuy(page, right + kColumnGap, rowHeight);
 
-  c.help = MakeLabel(page, "标签_计算器说明", HelpText());
+  c.help = MakeLabel(page, QStringLiteral("标签_计算器说明"), HelpText());
   c.help->setAccessibleName(c.help->text());
   c.help->setGeometry(kMargin, bottom + kRowGap + 2, Width(c.help), c.help->sizeHint().height());
   return c;

@@ -30,7 +30,8 @@ class StartupTest : public MainWindowFixture {
 TEST_F(StartupTest, FirstStartInAnEmptyDirectory) {
   Start();
   EXPECT_FALSE(app_->handedOff);
-  EXPECT_EQ(SettingsBytes(), EncodeGb18030("[通用部分]\r\n运行次数=\r\n"));
+  EXPECT_EQ(SettingsBytes(), EncodeGb18030("[通用部分]\r\n运行次数=\r\n"
+                                           "[main]\r\n印花税率=1.0\r\n佣金率=3.0\r\n其他费用=0.00\r\n"));
   EXPECT_FALSE(fs::exists(ProgramDir() / "zxg.data"));
   EXPECT_FALSE(fs::exists(ProgramDir() / "desktop.data"));
   EXPECT_TRUE(http_.Urls().empty()) << "no request while the window is created";

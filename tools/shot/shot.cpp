@@ -1,11 +1,12 @@
 // Opens the main window on a program directory and saves a picture of it:
-//   quorvane-shot <program-dir> <picture.png>
+//   quorvane-shot <program-dir> <picture.png> [tab name]
 // or measures the start-up to the first painted window:
 //   quorvane-shot --first-paint <program-dir>
 // Message boxes are printed to stderr instead of shown.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -38,9 +39,9 @@ class PrintedDialogs : public qv::Dialogs {
 int main(int argc, char** argv) {
   qv::tools::StartClock::Begin();
   const bool firstPaint = argc == 3 && std::strcmp(argv[1], "--first-paint") == 0;
-  if (argc != 3) {
+  if (argc != 3 && !(argc == 4 && !firstPaint)) {
     std::fprintf(stderr,
-                 "usage: quorvane-shot <program-dir> <picture.png>\n"
+                 "usage: quorvane-shot <program-dir> <picture.png> [tab name]\n"
                  "       quorvane-shot --first-paint <program-dir>\n");
     return 2;
   }
@@ -57,6 +58,11 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<qv::MainApplication> program = qv::StartApplication(context);
     qv::MainWindow* window = program->window.get();
+    if (argc == 4) {
+      const int tab = window->FindTabByName(QString::fromLocal8Bit(argv[3]));
+      if (tab < 0) std::fprintf(stderr, "no tab named %s\n", argv[3]);
+      else window->Tabs()->setCurrentIndex(tab);
+    }
     if (firstPaint) {
       qv::tools::QuitAfterFirstPaint(window);
     } else {
