@@ -159,6 +159,7 @@ void BM_WindowThreadDuringPass(benchmark::State& state) {
   if (!QTest::qWaitForWindowExposed(app->window.get())) state.SkipWithError("no window");
   // The grid in view, so that its repaint counts too.
   app->window->Tabs()->setCurrentIndex(app->window->FindTabByName(QStringLiteral("我的自选股")));
+  QTest::qWait(200);  // the tab's first paint is not part of a pass
   WatchListController& watch = *app->watchList;
 
   // Runs the window's event loop until `done`, with a 1 ms timer on it;
