@@ -12,12 +12,15 @@
 #include "calculator/calculator_controller.h"
 #include "common/file_io.h"
 #include "common/numbers.h"
+#include "market/directory_controller.h"
+#include "market/directory_data.h"
 #include "notepad/note_file.h"
 #include "notepad/notepad_controller.h"
 #include "platform/dialogs.h"
 #include "platform/window_timer.h"
 #include "ui/main_window.h"
 #include "ui/web_pane.h"
+#include "watchlist/watch_edit_feature.h"
 #include "watchlist/watch_list_controller.h"
 
 namespace qv {
@@ -42,13 +45,15 @@ void StartupTimer1Tick(MainApplication& app) {
 // Tick of "时钟6", once, one second after start.
 void StartupTimer6Tick(MainApplication& app) {
   Timer(app, "时钟6").SetPeriod(0);
-  // The index list refresh and the code directory download start on two
-  // worker threads here.
+  // The index list refresh starts on a worker thread here.
+  // The code directory download, on a worker; the directory is loaded
+  // again from its file when it ends, whether it succeeded or not.
+  app.watchEditing->Directory().StartDownload();
 }
 
 // 1. Flags of the features back to their start values.
 bool ResetFlags(MainApplication& app) {
-  // The pick guard of the code search goes to 0 here.
+  app.watchEditing->Directory().PickGuard = 0;
   app.windowController->ResetFlashState();
   // The four alert latches go to 1 here.
   app.ctx.watchList->list.RefreshAbortFlag = 0;
@@ -104,8 +109,10 @@ bool KeepFixedTexts(MainApplication&) {
 // 8. The built-in code directory and initial note are written here when
 //    their files are missing.
 bool WriteMissingDataFiles(MainApplication& app) {
-  // A missing note file is created under the default password; an existing
-  // one, even an empty one, stays as it is.
+  // The built-in directory and a note under the default password, each
+  // only when its file is missing; an existing one, even an empty one,
+  // stays as it is.
+  WriteDefaultDirectoryIfMissing(app.ctx.paths.directoryFile);
   CreateNoteFileIfMissing(app.ctx.paths.notepadFile);
   return true;
 }
@@ -158,7 +165,11 @@ bool FillGrid(MainApplication& app) {
 }
 
 // 16. The launcher view is registered as a drop target here.
-// 17. LoadDirectory goes here.
+// 17. The stock code directory into memory and into the stock pick list.
+bool LoadDirectory(MainApplication& app) {
+  app.watchEditing->Directory().LoadDirectory();
+  return true;
+}
 
 constexpr CreationStep kCreationSteps[] = {
     {"reset flags", &ResetFlags},
@@ -173,6 +184,7 @@ constexpr CreationStep kCreationSteps[] = {
     {"watch list", &LoadWatchList},
     {"grid set-up", &SetUpGrid},
     {"grid fill", &FillGrid},
+    {"code directory", &LoadDirectory},
 };
 
 }  // namespace
@@ -181,6 +193,7 @@ MainApplication::MainApplication(AppContext& context) : ctx(context) {}
 
 MainApplication::~MainApplication() {
   // Controllers go before the window whose widgets they use.
+  watchEditing.reset();
   watchList.reset();
   notepad.reset();
   calculator.reset();
@@ -209,6 +222,7 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->window = std::make_unique<MainWindow>();
   app->windowController = std::make_unique<MainWindowController>(context, *app->window);
   app->watchList = std::make_unique<WatchListController>(context, *app->window, context.watchList);
+  app->watchEditing = std::make_unique<WatchEditFeature>(context, *app->window, *app->watchList);
   app->calculator = std::make_unique<CalculatorController>(context, *app->window);
   app->notepad = std::make_unique<NotepadController>(context, *app->window);
   // The watch list's profit calculation goes through the fee calculator.

@@ -10,6 +10,7 @@ class MainWindow;
 class CalculatorController;
 class MainWindowController;
 class NotepadController;
+class WatchEditFeature;
 class WatchListController;
 
 // The running program: the main window and the controllers of its features.
@@ -22,6 +23,7 @@ struct MainApplication {
   std::unique_ptr<MainWindowController> windowController;
   // Controllers of later features follow; they are destroyed before the window.
   std::unique_ptr<WatchListController> watchList;
+  std::unique_ptr<WatchEditFeature> watchEditing;
   std::unique_ptr<CalculatorController> calculator;
   std::unique_ptr<NotepadController> notepad;
 

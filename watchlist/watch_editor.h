@@ -1,0 +1,63 @@
+#pragma once
+// The list editor of the tab "我的自选股": the group box "分组框_自选股" with
+// the code and abbreviation boxes, the index button and the buy-data boxes,
+// the two pick lists that drop down below them, the fixed hints, and the two
+// move labels beside the grid.
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace qv {
+
+class ClickableLabel;
+class WatchGrid;
+
+inline constexpr const char* kEditorAddTitle = "添加自选股";
+inline constexpr const char* kEditorModifyTitle = "修改自选股";
+inline constexpr const char* kEditorAddCaption = "添加";
+inline constexpr const char* kEditorModifyCaption = "修改";
+inline constexpr int kReasonMaxLength = 60;
+
+struct WatchEditorControls {
+  QGroupBox* group = nullptr;          // 分组框_自选股
+  QLineEdit* code = nullptr;           // 编辑框_自选股gpdm
+  QLineEdit* abbreviation = nullptr;   // 编辑框_自选股pysx
+  QPushButton* indexButton = nullptr;  // 按钮_分类指数
+  QListWidget* stockList = nullptr;    // 列表框_股票代码
+  QListWidget* indexList = nullptr;    // 列表框_分类指数
+  QLineEdit* price = nullptr;          // 编辑框_自选股mrjg
+  QLineEdit* shares = nullptr;         // 编辑框_自选股mrgs
+  QLineEdit* reason = nullptr;         // 编辑框_自选股mrly
+  QPushButton* add = nullptr;          // 按钮_添加自选股
+  QPlainTextEdit* codeHint = nullptr;  // 编辑框6
+  QLabel* menuHint = nullptr;          // 标签_自选股提示
+  ClickableLabel* moveUp = nullptr;    // 标签_自选股上移
+  ClickableLabel* moveDown = nullptr;  // 标签_自选股下移
+};
+
+// Where the editor leaves the grid: its new top-left corner and how much
+// narrower and shorter than before it has to be.
+struct GridPlacement {
+  int x = 0;
+  int y = 0;
+  int narrower = 0;
+  int shorter = 0;
+};
+
+// Creates the editor on `page` in its design state, between the refresh row
+// and `grid`, and moves the grid down and right to make room: the editor
+// and its hints above it, the move labels at its left. The pick lists start
+// hidden and drop down over the grid when shown.
+WatchEditorControls BuildWatchEditor(QWidget* page, WatchGrid* grid, GridPlacement& placement);
+
+// Background of the code box (0x00BBGGRR), in every state of the box.
+void SetCodeBoxBackground(QLineEdit* box, unsigned bgr);
+unsigned CodeBoxBackground(const QLineEdit* box);
+
+}  // namespace qv
