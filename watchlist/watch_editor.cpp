@@ -1,6 +1,7 @@
 #include "watchlist/watch_editor.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +67,40 @@ ClickableLabel* MakeMoveLabel(QWidget* page, const char* name, const char* text,
   label->setFrameShadow(QFrame::Raised);
   return label;
 }
+
+// Keeps a drop-down list right below the control it serves, wherever the
+// style and the group box's layout put that control.
+class DropDownPlacer : public QObject {
+ public:
+  DropDownPlacer(QWidget* anchor, QWidget* group, QWidget* list)
+      : QObject(list), anchor_(anchor), list_(list) {
+    anchor->installEventFilter(this);
+    group->installEventFilter(this);
+    Place();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+        Place();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Place() {
+    const QPoint at = anchor_->mapTo(list_->parentWidget(), QPoint(0, anchor_->height()));
+    list_->move(at.x(), at.y() + 1);
+  }
+
+  QWidget* anchor_;
+  QWidget* list_;
+};
 
 }  // namespace
 
@@ -177,14 +212,14 @@ WatchEditorControls BuildWatchEditor(QWidget* page, WatchGrid* grid, GridPlaceme
 
   // The drop-down lists below the code box and the index button, over the
   // grid while they are shown.
-  const QPoint codeAt = c.code->mapTo(page, QPoint(0, c.code->height()));
-  const QPoint indexAt = c.indexButton->mapTo(page, QPoint(0, c.indexButton->height()));
   c.stockList = MakePickList(page, "列表框_股票代码", "股票列表");
   c.indexList = MakePickList(page, "列表框_分类指数", "分类指数列表");
   const int stockWidth = c.stockList->fontMetrics().horizontalAdvance(QStringLiteral("*ST深物业A|STswya|sz000011")) + 40;
-  c.stockList->setGeometry(codeAt.x(), codeAt.y() + 1, stockWidth, kPickListHeight);
+  c.stockList->resize(stockWidth, kPickListHeight);
+  new DropDownPlacer(c.code, c.group, c.stockList);
   const int indexWidth = c.indexList->fontMetrics().horizontalAdvance(QStringLiteral("深-深证综指|sz399106")) + 40;
-  c.indexList->setGeometry(indexAt.x(), indexAt.y() + 1, indexWidth, kPickListHeight);
+  c.indexList->resize(indexWidth, kPickListHeight);
+  new DropDownPlacer(c.indexButton, c.group, c.indexList);
   for (std::string_view item : kIndexPickList) {
     c.indexList->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
   }
