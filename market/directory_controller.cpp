@@ -158,7 +158,7 @@ void DirectoryController::HidePickLists() {
   controls_.indexList->hide();
 }
 
-void DirectoryController::OnStockListKey() {
+void DirectoryController::OnDownArrow() {
   QListWidget* list = controls_.stockList;
   // The list has to be shown to take the focus.
   if (!list->isVisible()) ShowStockList();
@@ -196,7 +196,7 @@ bool DirectoryController::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress:
       if ((isCode || isAbbreviation) && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        OnStockListKey();
+        OnDownArrow();
         return true;
       }
       break;

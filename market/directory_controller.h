@@ -64,7 +64,7 @@ class DirectoryController : public QObject {
   void ShowStockList();
   void FillStockList(const QStringList& items);
   void FillStockList(const std::vector<std::string>& items);
-  void OnStockListKey();
+  void OnDownArrow();
 
   AppContext& ctx_;
   DirectoryControls controls_;

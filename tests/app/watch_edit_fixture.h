@@ -80,8 +80,12 @@ class WatchEditFixture : public ::testing::Test {
                                 EncodeGb18030("[hosts]\r\nquote=" + server_.host() +
                                               "\r\nupdate=" + server_.host() + "\r\n" +
                                               extraHosts)));
-    if (!zxg.empty()) ASSERT_TRUE(WriteFileAtomic(Dir() / "zxg.data", EncodeGb18030(zxg)));
-    if (dm) ASSERT_TRUE(WriteFileAtomic(Dir() / "dm.data", *dm));
+    if (!zxg.empty()) {
+      ASSERT_TRUE(WriteFileAtomic(Dir() / "zxg.data", EncodeGb18030(zxg)));
+    }
+    if (dm) {
+      ASSERT_TRUE(WriteFileAtomic(Dir() / "dm.data", *dm));
+    }
     ctx_ = std::make_unique<AppContext>(Dir(), "quorvane", AppServices{*http_, dialogs_, shell_});
     app_ = StartApplication(*ctx_);
     if (stopDownload_) app_->window->Timer(QStringLiteral("时钟6"))->SetPeriod(0);

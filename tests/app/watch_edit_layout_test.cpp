@@ -81,7 +81,9 @@ TEST_F(WatchEditLayoutTest, NothingOverlapsAndEverythingFitsTheTab) {
   for (QWidget* a : inside) {
     EXPECT_TRUE(Find<QGroupBox>("分组框_自选股")->contentsRect().contains(a->geometry()));
     for (QWidget* b : inside) {
-      if (a != b) EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+      if (a != b) {
+        EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+      }
     }
   }
   // The pick lists drop down below the boxes they serve.
