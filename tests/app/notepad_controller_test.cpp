@@ -307,7 +307,9 @@ TEST_F(NotepadTest, NoteFillsTheWindowByItsSizeRule) {
         EXPECT_GE(label->height(), label->wordWrap() ? label->heightForWidth(label->width())
                                                      : label->sizeHint().height())
             << w->objectName().toStdString();
-        if (!label->wordWrap()) EXPECT_GE(label->width(), label->sizeHint().width());
+        if (!label->wordWrap()) {
+          EXPECT_GE(label->width(), label->sizeHint().width());
+        }
       }
       if (auto* button = qobject_cast<QPushButton*>(w)) {
         EXPECT_GE(button->width(), button->sizeHint().width());
