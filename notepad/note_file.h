@@ -50,4 +50,7 @@ SaveNoteCheck CheckSaveNote(std::string_view password, bool noteOpened);
 // the file was missing and could not be written.
 bool CreateNoteFileIfMissing(const std::filesystem::path& path);
 
+// The bytes that CreateNoteFileIfMissing writes.
+std::string_view InitialNoteFileBytes();
+
 }  // namespace qv
