@@ -5,7 +5,6 @@
 #include "watchlist/stock_links_controller.h"
 #include "watchlist/stock_menu.h"
 #include "watchlist/watch_edit_controller.h"
-#include "watchlist/watch_grid.h"
 #include "watchlist/watch_list_controller.h"
 #include "watchlist/watch_ordering.h"
 #include "watchlist/watch_tab.h"
@@ -14,14 +13,9 @@ namespace qv {
 
 WatchEditFeature::WatchEditFeature(AppContext& context, MainWindow& window,
                                    WatchListController& watchList) {
-  WatchGrid& grid = watchList.Grid();
-  QWidget* page = window.PageByName(QString::fromUtf8(kWatchTabName));
-  // The grid's size rule as it stands, less the room the editor takes.
-  const int dw = grid.width() - window.width();
-  const int dh = grid.height() - window.height();
-  GridPlacement placement;
-  controls_ = BuildWatchEditor(page, &grid, placement);
-  window.RegisterLayout(&grid, dw - placement.narrower, dh - placement.shorter);
+  // The editor fits the strip above the grid; the grid keeps its place and
+  // its size rule.
+  controls_ = BuildWatchEditor(window.PageByName(QString::fromUtf8(kWatchTabName)));
 
   directory_ = std::make_unique<DirectoryController>(
       context, DirectoryControls{controls_.code, controls_.abbreviation, controls_.indexButton,

@@ -9,34 +9,65 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "market/directory.h"
 #include "ui/bgr_color.h"
 #include "ui/clickable_label.h"
-#include "watchlist/watch_grid.h"
 #include "watchlist/watch_tab.h"
 
 namespace qv {
 namespace {
 
-constexpr int kGap = 6;
-constexpr int kHintGap = 8;
-constexpr int kMoveLabelWidth = 22;
-constexpr int kMoveLabelGap = 4;
+constexpr int kCaptionGap = 2;  // between a caption and its box
+constexpr int kFieldGap = 6;    // between one captioned box and the next
+constexpr int kHintGap = 6;
+constexpr int kTitleLeft = 4;   // the group box title, left of its rows
+constexpr int kTitleGap = 4;
 constexpr int kPickListHeight = 220;
+constexpr int kBoxPadding = 10;  // frame and text margins of an edit box, and a cursor
 
+// A captioned edit box on a row of the group box, `width` pixels wide (0:
+// as wide as the row leaves).
 QLineEdit* MakeEdit(QWidget* parent, QBoxLayout* row, const char* name, const char* caption,
-                    int chars) {
+                    int width) {
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
   auto* box = new QLineEdit(parent);
   box->setObjectName(QString::fromUtf8(name));
   box->setAccessibleName(label->text());
   label->setBuddy(box);
-  box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 12);
+  box->setFixedHeight(kWatchControlHeight);
+  if (width > 0) box->setFixedWidth(width);
+  if (row->count() > 0) row->addSpacing(kFieldGap - kCaptionGap);
   row->addWidget(label);
   row->addWidget(box);
   return box;
+}
+
+// The group box shows its title at the left of its two rows, which saves the
+// height a title line above them would take.
+void UseTitleAtLeft(QGroupBox* group) {
+  const QFontMetrics metrics(group->font());
+  const int titleWidth =
+      std::max(metrics.horizontalAdvance(QString::fromUtf8(kEditorAddTitle)),
+               metrics.horizontalAdvance(QString::fromUtf8(kEditorModifyTitle)));
+  group->setStyleSheet(
+      QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 3px;"
+                     " margin: 0px; padding: 1px 2px 1px %1px; }"
+                     " QGroupBox::title { subcontrol-origin: border;"
+                     " subcontrol-position: left center; left: %2px; }")
+          .arg(kTitleLeft + titleWidth + kTitleGap)
+          .arg(kTitleLeft));
+}
+
+// Room for `chars` digits, or for `sample`, in an edit box.
+int BoxWidth(const QWidget* w, int chars) {
+  return w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + kBoxPadding;
+}
+int BoxWidth(const QWidget* w, const QString& sample) {
+  return w->fontMetrics().horizontalAdvance(sample) + kBoxPadding;
 }
 
 // Hints beside the editor are set one point smaller.
@@ -45,6 +76,15 @@ void UseHintFont(QWidget* w) {
   if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() - 1);
   else if (f.pixelSize() > 0) f.setPixelSize(f.pixelSize() - 1);
   w->setFont(f);
+}
+
+// Height of the code hint with every line of its text at its font.
+int CodeHintHeight(const QPlainTextEdit* hint) {
+  QTextDocument text;
+  text.setDefaultFont(hint->font());
+  text.setDocumentMargin(hint->document()->documentMargin());
+  text.setPlainText(hint->toPlainText());
+  return static_cast<int>(std::ceil(text.size().height()));
 }
 
 QListWidget* MakePickList(QWidget* page, const char* name, const char* accessibleName) {
@@ -117,61 +157,68 @@ unsigned CodeBoxBackground(const QLineEdit* box) {
                                     QPalette::Base));
 }
 
-WatchEditorControls BuildWatchEditor(QWidget* page, WatchGrid* grid, GridPlacement& placement) {
+WatchEditorControls BuildWatchEditor(QWidget* page) {
   WatchEditorControls c;
   c.group = new QGroupBox(QString::fromUtf8(kEditorAddTitle), page);
   c.group->setObjectName(QStringLiteral("分组框_自选股"));
+  UseTitleAtLeft(c.group);
 
   auto* rows = new QVBoxLayout(c.group);
-  rows->setContentsMargins(kGap, 2, kGap, kGap);
-  rows->setSpacing(4);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(kWatchRowGap);
   auto* first = new QHBoxLayout;
   auto* second = new QHBoxLayout;
-  first->setSpacing(kGap);
-  second->setSpacing(kGap);
+  first->setSpacing(kCaptionGap);
+  second->setSpacing(kCaptionGap);
   rows->addLayout(first);
   rows->addLayout(second);
 
-  c.code = MakeEdit(c.group, first, "编辑框_自选股gpdm", "股票代码:", 9);
+  c.code = MakeEdit(c.group, first, "编辑框_自选股gpdm", "股票代码:",
+                    BoxWidth(c.group, QStringLiteral("sh600000")));
   SetCodeBoxBackground(c.code, kBgrWhite);
-  c.abbreviation = MakeEdit(c.group, first, "编辑框_自选股pysx", "拼音缩写:", 8);
-  c.indexButton = new QPushButton(QStringLiteral("分类指数↓"), c.group);
-  c.indexButton->setObjectName(QStringLiteral("按钮_分类指数"));
+  c.abbreviation = MakeEdit(c.group, first, "编辑框_自选股pysx", "拼音缩写:",
+                            BoxWidth(c.group, QStringLiteral("STswya")));
+  c.indexButton = MakeWatchTabButton(c.group, QStringLiteral("按钮_分类指数"),
+                                     QStringLiteral("分类指数↓"));
   // A click leaves the focus where it is, so that the index list's own
   // losing of the focus does not undo the button's toggle.
   c.indexButton->setFocusPolicy(Qt::TabFocus);
+  first->addSpacing(kFieldGap - kCaptionGap);
   first->addWidget(c.indexButton);
-
-  c.price = MakeEdit(c.group, first, "编辑框_自选股mrjg", "买入价格:", 8);
+  c.price = MakeEdit(c.group, first, "编辑框_自选股mrjg", "买入价格:", BoxWidth(c.group, 6));
   c.price->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), c.price));
-  c.shares = MakeEdit(c.group, second, "编辑框_自选股mrgs", "买入股数:", 9);
+
+  c.shares = MakeEdit(c.group, second, "编辑框_自选股mrgs", "买入股数:", BoxWidth(c.group, 7));
   c.shares->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\\-]*")), c.shares));
-  c.reason = MakeEdit(c.group, second, "编辑框_自选股mrly", "买入理由:", 21);
+  // The reason box takes what the second row leaves.
+  c.reason = MakeEdit(c.group, second, "编辑框_自选股mrly", "买入理由:", 0);
   c.reason->setMaxLength(kReasonMaxLength);
-  c.add = new QPushButton(QString::fromUtf8(kEditorAddCaption), c.group);
-  c.add->setObjectName(QStringLiteral("按钮_添加自选股"));
+  c.reason->setMinimumWidth(BoxWidth(c.reason, 12));
+  c.add = MakeWatchTabButton(c.group, QStringLiteral("按钮_添加自选股"),
+                             QString::fromUtf8(kEditorAddCaption));
+  c.add->setFixedWidth(std::max(c.add->width(), 44));
+  second->addSpacing(kFieldGap - kCaptionGap);
   second->addWidget(c.add);
 
-  // The move labels first, at the left above the grid; then the editor.
-  const int left = kWatchTabMargin;
-  const int top = kWatchTabEditorTop;
+  const int left = kWatchRowsLeft;
+  const int top = kWatchEditorTop;
+  c.group->setGeometry(left, top, c.group->sizeHint().width(), kWatchEditorHeight);
+
+  // The move labels at the left of the strip, from the refresh row down to
+  // the grid: one character a line takes that height.
   c.moveUp = MakeMoveLabel(page, "标签_自选股上移", "股\n票\n上\n移", "股票上移");
   c.moveDown = MakeMoveLabel(page, "标签_自选股下移", "股\n票\n下\n移", "股票下移");
-  c.group->adjustSize();
-  const int editorHeight = c.group->sizeHint().height();
-  const int moveTop = top + c.group->contentsRect().top() / 2;
-  const int moveHeight = std::max(c.moveUp->sizeHint().height() + 4, top + editorHeight - moveTop);
-  c.moveUp->setGeometry(left, moveTop, kMoveLabelWidth, moveHeight);
-  c.moveDown->setGeometry(left + kMoveLabelWidth + kMoveLabelGap, moveTop, kMoveLabelWidth,
-                          moveHeight);
-  const int groupLeft = c.moveDown->geometry().right() + 1 + kGap;
-  c.group->setGeometry(groupLeft, top, c.group->sizeHint().width(), editorHeight);
-  const int editorBottom = std::max(c.group->geometry().bottom(), c.moveUp->geometry().bottom());
+  const int moveHeight = kWatchGridTop - kWatchRowGap - kWatchTabTop;
+  c.moveUp->setGeometry(kWatchTabMargin, kWatchTabTop, kWatchMoveLabelWidth, moveHeight);
+  c.moveDown->setGeometry(kWatchTabMargin + kWatchMoveLabelWidth + kWatchMoveLabelGap,
+                          kWatchTabTop, kWatchMoveLabelWidth, moveHeight);
 
-  // The hints beside the editor, one above the other.
+  // The hints at the right of the editor: the code hint's two lines above
+  // the menu hint's one.
   const int hintLeft = c.group->geometry().right() + 1 + kHintGap;
+  const int hintWidth = kWatchRowsRight - hintLeft;
   c.codeHint = new QPlainTextEdit(page);
   c.codeHint->setObjectName(QStringLiteral("编辑框6"));
   c.codeHint->setPlainText(QStringLiteral("上海代码前+sh,深圳的代码前+sz\n上证指数:sh000001 深圳成指:sz399001"));
@@ -192,23 +239,13 @@ WatchEditorControls BuildWatchEditor(QWidget* page, WatchGrid* grid, GridPlaceme
   c.menuHint = new QLabel(QStringLiteral("添加股票后选中股票点击鼠标右键可以看到功能列表"), page);
   c.menuHint->setObjectName(QStringLiteral("标签_自选股提示"));
   c.menuHint->setAccessibleName(c.menuHint->text());
-  c.menuHint->setWordWrap(true);
   UseHintFont(c.menuHint);
-  // As far as the grid's right edge.
-  const int hintWidth = std::max(120, grid->geometry().right() - hintLeft);
 
-  const int menuHintHeight = c.menuHint->heightForWidth(hintWidth);
-  const int codeHintHeight = std::max(1, c.group->height() - menuHintHeight - 2);
-  c.codeHint->setGeometry(hintLeft, top + 4, hintWidth, codeHintHeight - 4);
-  c.menuHint->setGeometry(hintLeft, editorBottom + 1 - menuHintHeight, hintWidth, menuHintHeight);
-
-  // The grid below, as wide as before.
-  const int gridTop = editorBottom + 1 + 4;
-  placement.x = grid->x();
-  placement.y = gridTop;
-  placement.narrower = 0;
-  placement.shorter = gridTop - grid->y();
-  grid->move(grid->x(), gridTop);
+  const int editorBottom = top + kWatchEditorHeight;
+  const int menuHintHeight = c.menuHint->sizeHint().height();
+  c.menuHint->setGeometry(hintLeft, editorBottom - menuHintHeight, hintWidth, menuHintHeight);
+  c.codeHint->setGeometry(hintLeft, top, hintWidth,
+                          std::min(CodeHintHeight(c.codeHint), c.menuHint->y() - top));
 
   // The drop-down lists below the code box and the index button, over the
   // grid while they are shown.

@@ -2,7 +2,7 @@
 // The list editor of the tab "我的自选股": the group box "分组框_自选股" with
 // the code and abbreviation boxes, the index button and the buy-data boxes,
 // the two pick lists that drop down below them, the fixed hints, and the two
-// move labels beside the grid.
+// move labels above the grid.
 #include <QString>
 
 class QGroupBox;
@@ -16,7 +16,6 @@ class QWidget;
 namespace qv {
 
 class ClickableLabel;
-class WatchGrid;
 
 inline constexpr const char* kEditorAddTitle = "添加自选股";
 inline constexpr const char* kEditorModifyTitle = "修改自选股";
@@ -41,20 +40,12 @@ struct WatchEditorControls {
   ClickableLabel* moveDown = nullptr;  // 标签_自选股下移
 };
 
-// Where the editor leaves the grid: its new top-left corner and how much
-// narrower and shorter than before it has to be.
-struct GridPlacement {
-  int x = 0;
-  int y = 0;
-  int narrower = 0;
-  int shorter = 0;
-};
-
-// Creates the editor on `page` in its design state, between the refresh row
-// and `grid`, and moves the grid down and right to make room: the editor
-// and its hints above it, the move labels at its left. The pick lists start
-// hidden and drop down over the grid when shown.
-WatchEditorControls BuildWatchEditor(QWidget* page, WatchGrid* grid, GridPlacement& placement);
+// Creates the editor on `page` in its design state, in the strip between
+// the refresh row and the grid: the move labels at the left, the group box
+// with its two rows of controls below the refresh row, the hints at its
+// right. The grid keeps its place and size. The pick lists start hidden and
+// drop down over the grid when shown.
+WatchEditorControls BuildWatchEditor(QWidget* page);
 
 // Background of the code box (0x00BBGGRR), in every state of the box.
 void SetCodeBoxBackground(QLineEdit* box, unsigned bgr);

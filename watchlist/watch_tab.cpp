@@ -10,13 +10,9 @@
 namespace qv {
 namespace {
 
-constexpr int kGap = 8;
-
-QPushButton* MakeButton(QWidget* page, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), page);
-  button->setObjectName(QString::fromUtf8(name));
-  return button;
-}
+constexpr int kButtonPadding = 12;
+constexpr int kNearGap = 4;   // between buttons that belong together
+constexpr int kFarGap = 8;
 
 // A label wide enough for the longest text it will show.
 QLabel* MakeLabel(QWidget* page, const char* name, const char* text, const QString& widest) {
@@ -26,27 +22,49 @@ QLabel* MakeLabel(QWidget* page, const char* name, const char* text, const QStri
   return label;
 }
 
+// Places `w` at x on the refresh row and returns the x after it.
+int Place(QWidget* w, int x) {
+  // Fixed-size buttons keep their width; labels get what their text needs.
+  const int width = std::min(w->maximumWidth(), std::max(w->minimumWidth(), w->sizeHint().width()));
+  w->setGeometry(x, kWatchTabTop, width, kWatchControlHeight);
+  return x + w->width();
+}
+
 }  // namespace
 
+QPushButton* MakeWatchTabButton(QWidget* parent, const QString& name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setFixedSize(button->fontMetrics().horizontalAdvance(text) + kButtonPadding,
+                       kWatchControlHeight);
+  return button;
+}
+
 WatchTabControls BuildWatchTab(QWidget* page) {
+  const auto button = [page](const char* name, const char* text) {
+    return MakeWatchTabButton(page, QString::fromUtf8(name), QString::fromUtf8(text));
+  };
   WatchTabControls c;
-  c.start = MakeButton(page, "按钮_启动实时行情", "启动实时行情");
-  c.stop = MakeButton(page, "按钮_停止实时行情", "停止实时行情");
+  c.start = button("按钮_启动实时行情", "启动实时行情");
+  c.stop = button("按钮_停止实时行情", "停止实时行情");
   c.stop->setEnabled(false);
   c.status = MakeLabel(page, "标签_实时状态", kStatusStopped, QString::fromUtf8(kStatusRunning));
-  c.calculate = MakeButton(page, "按钮_手工计算盈利", "手工计算盈利");
+  c.calculate = button("按钮_手工计算盈利", "手工计算盈利");
   c.total = MakeLabel(page, "标签_总盈亏", kTotalCaption,
                       QString::fromUtf8(kTotalCaption) + QStringLiteral("-0000000000"));
-  c.shrinkFont = MakeButton(page, "按钮_缩小字体", "缩小字体");
-  c.growFont = MakeButton(page, "按钮_增大字体", "增大字体");
+  c.shrinkFont = button("按钮_缩小字体", "缩小字体");
+  c.growFont = button("按钮_增大字体", "增大字体");
 
-  int x = kWatchTabMargin;
-  for (QWidget* w : std::initializer_list<QWidget*>{c.start, c.stop, c.status, c.calculate,
-                                                    c.total, c.shrinkFont, c.growFont}) {
-    const int width = std::max(w->minimumWidth(), w->sizeHint().width());
-    w->setGeometry(x, kWatchTabMargin, width, kWatchTabRowHeight);
-    x += width + kGap;
-  }
+  // The refresh controls from the left, the font buttons at the right end.
+  int x = Place(c.start, kWatchRowsLeft) + kNearGap;
+  x = Place(c.stop, x) + kFarGap;
+  x = Place(c.status, x) + kFarGap;
+  x = Place(c.calculate, x) + kNearGap;
+  x = Place(c.total, x) + kFarGap;
+  const int fontButtons = c.shrinkFont->width() + kNearGap + c.growFont->width();
+  x = std::max(x, kWatchRowsRight - fontButtons);
+  x = Place(c.shrinkFont, x) + kNearGap;
+  Place(c.growFont, x);
 
   c.grid = new WatchGrid(page);
   c.grid->move(kWatchTabMargin, kWatchGridTop);

@@ -1,6 +1,7 @@
 #pragma once
 // The watch-list controls of the tab "我的自选股": the refresh row on top,
-// a free row below it for the list editor, then the grid.
+// the list editor below it, then the grid. The grid takes all of the page
+// but the strip above it, so the rows there are compact.
 #include <QString>
 
 class QLabel;
@@ -16,11 +17,23 @@ inline constexpr const char* kStatusStopped = "状态：实时接收系统关闭
 inline constexpr const char* kStatusRunning = "状态：实时接收系统已启动(10秒刷新)";
 inline constexpr const char* kTotalCaption = "总盈亏:";
 
-// Positions on the tab page.
-inline constexpr int kWatchTabMargin = 6;
-inline constexpr int kWatchTabRowHeight = 28;
-inline constexpr int kWatchTabEditorTop = kWatchTabMargin + kWatchTabRowHeight + 4;  // list editor row
-inline constexpr int kWatchGridTop = kWatchTabEditorTop + kWatchTabRowHeight + 4;
+// Positions on the tab page. The move labels stand at the left of the
+// strip above the grid; the refresh row and the editor with its hints fill
+// the rest of the strip, up to the grid's right edge at the design window
+// size (842 wide, grid W - 34) plus a margin.
+inline constexpr int kWatchTabMargin = 6;          // left edge of the move labels and the grid
+inline constexpr int kWatchTabTop = 2;
+inline constexpr int kWatchControlHeight = 22;     // buttons and edit boxes of the tab
+inline constexpr int kWatchRowGap = 2;
+inline constexpr int kWatchMoveLabelWidth = 18;
+inline constexpr int kWatchMoveLabelGap = 2;
+inline constexpr int kWatchRowsLeft =
+    kWatchTabMargin + 2 * kWatchMoveLabelWidth + kWatchMoveLabelGap + 6;
+inline constexpr int kWatchRowsRight = kWatchTabMargin + (842 - 34) + 4;
+inline constexpr int kWatchEditorTop = kWatchTabTop + kWatchControlHeight + kWatchRowGap;
+// Two rows of controls inside a one-pixel border and a one-pixel padding.
+inline constexpr int kWatchEditorHeight = 2 * kWatchControlHeight + kWatchRowGap + 4;
+inline constexpr int kWatchGridTop = kWatchEditorTop + kWatchEditorHeight + kWatchRowGap;
 
 struct WatchTabControls {
   WatchGrid* grid = nullptr;             // 高级表格_自选股
@@ -35,5 +48,9 @@ struct WatchTabControls {
 
 // Creates the controls on `page` in their design state.
 WatchTabControls BuildWatchTab(QWidget* page);
+
+// A push button of the tab: as wide as its text needs and as high as the
+// tab's edit boxes.
+QPushButton* MakeWatchTabButton(QWidget* parent, const QString& name, const QString& text);
 
 }  // namespace qv

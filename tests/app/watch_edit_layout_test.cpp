@@ -1,9 +1,13 @@
 // The list editor on the tab "我的自选股": its controls in their design
 // state, placed beside each other and the grid without overlap, inside the
-// tab at the design size and when the window grows, with captions for
-// assistive technology.
+// tab at the design size and when the window grows, every text shown
+// whole, with captions for assistive technology.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include "ui/bgr_color.h"
 #include "ui/clickable_label.h"
@@ -17,6 +21,49 @@ class WatchEditLayoutTest : public WatchEditFixture {
   QRect OnPage(QWidget* w) {
     QWidget* page = app_->window->PageByName(QStringLiteral("我的自选股"));
     return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+  }
+
+  // Every label and button text of the tab shows whole, every box is as high
+  // as its text, and the group box title has its own room.
+  void ExpectEveryTextShowsWhole() {
+    QWidget* page = app_->window->PageByName(QStringLiteral("我的自选股"));
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+      const QRect room = label->contentsRect();
+      const QRect text = label->fontMetrics().boundingRect(room, int(label->alignment()), label->text());
+      EXPECT_LE(text.width(), room.width()) << qPrintable(label->text());
+      EXPECT_LE(text.height(), room.height()) << qPrintable(label->text());
+    }
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width())
+          << qPrintable(button->text());
+      EXPECT_LE(button->fontMetrics().height(), room.height()) << qPrintable(button->text());
+    }
+    for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
+      EXPECT_GE(box->height(), box->sizeHint().height()) << qPrintable(box->objectName());
+    }
+    // Both lines of the code hint, unwrapped.
+    auto* hint = Find<QPlainTextEdit>("编辑框6");
+    QTextCursor end(hint->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(hint->cursorRect(end).bottom(), hint->viewport()->height());
+    EXPECT_EQ(hint->cursorRect(end).top(),
+              hint->cursorRect(QTextCursor(hint->document()->lastBlock())).top());
+    EXPECT_GE(hint->cursorRect(QTextCursor(hint->document())).top(), 0);
+
+    auto* group = Find<QGroupBox>("分组框_自选股");
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    EXPECT_TRUE(group->rect().contains(title));
+    EXPECT_GE(title.width(), group->fontMetrics().horizontalAdvance(group->title()));
+    EXPECT_FALSE(title.intersects(group->contentsRect())) << qPrintable(group->title());
   }
 };
 
@@ -90,6 +137,14 @@ TEST_F(WatchEditLayoutTest, NothingOverlapsAndEverythingFitsTheTab) {
   EXPECT_GE(OnPage(StockList()).top(), OnPage(CodeBox()).bottom());
   EXPECT_EQ(OnPage(StockList()).left(), OnPage(CodeBox()).left());
   EXPECT_GE(OnPage(IndexList()).top(), OnPage(Find<QPushButton>("按钮_分类指数")).bottom());
+
+  ExpectEveryTextShowsWhole();
+  // The title of the other mode too.
+  ClickRow(2);
+  Editor().EnterModifyMode();
+  ASSERT_EQ(Find<QGroupBox>("分组框_自选股")->title(), "修改自选股");
+  ExpectEveryTextShowsWhole();
+  Editor().EnterAddMode();
 
   if (const QByteArray file = qgetenv("QV_EDIT_SHOT"); !file.isEmpty()) {
     app_->window->resize(842, 698);

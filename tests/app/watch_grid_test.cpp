@@ -15,7 +15,6 @@
 #include "watchlist/watch_grid.h"
 #include "watchlist/watch_grid_rules.h"
 #include "watchlist/watch_list_controller.h"
-#include "watchlist/watch_tab.h"
 
 namespace qv::test {
 namespace {
@@ -201,11 +200,7 @@ TEST_F(WatchGridTest, GridFollowsTheWindowSizeAndFitsItsTab) {
   Window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
   Window().Tabs()->setCurrentIndex(Window().FindTabByName("我的自选股"));
-  // The list editor between the refresh row and the grid takes its height
-  // from the grid.
-  const int editorRoom = Grid().y() - kWatchGridTop;
-  EXPECT_GT(editorRoom, 0);
-  EXPECT_EQ(Grid().size(), QSize(842 - 34, 698 - 198 - editorRoom));
+  EXPECT_EQ(Grid().size(), QSize(842 - 34, 698 - 198));
   QWidget* page = Window().PageByName("我的自选股");
   EXPECT_TRUE(page->rect().contains(Grid().geometry())) << page->width() << "x" << page->height();
   for (const char* name : {"按钮_启动实时行情", "按钮_停止实时行情", "标签_实时状态", "按钮_手工计算盈利",
@@ -215,7 +210,7 @@ TEST_F(WatchGridTest, GridFollowsTheWindowSizeAndFitsItsTab) {
     EXPECT_FALSE(w->geometry().intersects(Grid().geometry())) << name;
   }
   Window().resize(900, 700);
-  EXPECT_EQ(Grid().size(), QSize(866, 502 - editorRoom));
+  EXPECT_EQ(Grid().size(), QSize(866, 502));
 }
 
 TEST_F(WatchGridTest, BadLinesInTheFileAreSkipped) {
