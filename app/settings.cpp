@@ -23,6 +23,17 @@ struct HostDefault {
 constexpr HostDefault kHostDefaults[] = {
     {kHostQuote, "hq.sinajs.cn"},
     {kHostUpdate, "update.quorvane.com"},
+    {kHostSite, "www.quorvane.com"},
+    {kHostForum, "bbs.quorvane.com"},
+    {kHostDownload, "www.quorvane.com"},
+    {kHostSina, "finance.sina.com.cn"},
+    {kHostSohu, "q.stock.sohu.com"},
+    {kHostNetEase, "quotes.money.163.com"},
+    {kHostHexun, "stockdata.stock.hexun.com"},
+    {kHostEastMoney, "quote.eastmoney.com"},
+    {kHostJrj, "stock.jrj.com.cn"},
+    {kHostNews, "news.quorvane.com"},
+    {kHostComment, "comment.quorvane.com"},
 };
 
 // A host name or address, optionally ":port"; nothing that could change the

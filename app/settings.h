@@ -24,8 +24,20 @@ bool WriteSetting(const std::filesystem::path& file, std::string_view section,
 // service and of our own servers. Read with a built-in default and never
 // written by the program.
 inline constexpr const char* kHostsSection = "hosts";
-inline constexpr const char* kHostQuote = "quote";    // real-time quote service
-inline constexpr const char* kHostUpdate = "update";  // our update server
+inline constexpr const char* kHostQuote = "quote";        // real-time quote service
+inline constexpr const char* kHostUpdate = "update";      // our update server
+inline constexpr const char* kHostSite = "site";          // our web site
+inline constexpr const char* kHostForum = "forum";        // our forum
+inline constexpr const char* kHostDownload = "download";  // our download page
+// The stock information sites of the menu of the watch list.
+inline constexpr const char* kHostSina = "sina";
+inline constexpr const char* kHostSohu = "sohu";
+inline constexpr const char* kHostNetEase = "netease";
+inline constexpr const char* kHostHexun = "hexun";
+inline constexpr const char* kHostEastMoney = "eastmoney";
+inline constexpr const char* kHostJrj = "jrj";
+inline constexpr const char* kHostNews = "news";        // our stock news pages
+inline constexpr const char* kHostComment = "comment";  // our expert comments
 
 // The built-in default of a hosts key; empty for an unknown key.
 std::string DefaultHost(std::string_view key);

@@ -1,6 +1,5 @@
 #include "watchlist/stock_links.h"
 
-#include "app/maker_hosts.h"
 
 namespace qv {
 namespace {
@@ -65,11 +64,7 @@ std::string StockPagePath(StockSite site, std::string_view code) {
 }
 
 std::string StockSiteHost(const Settings& settings, StockSite site) {
-  const StockSiteInfo& info = SiteInfo(site);
-  // Our web site is the one the rest of the program uses.
-  if (std::string_view(info.hostKey) == kHostSite) return MakerHost(settings, kHostSite);
-  std::string host = settings.Host(info.hostKey);
-  return host.empty() ? std::string(info.defaultHost) : host;
+  return settings.Host(SiteInfo(site).hostKey);
 }
 
 std::string StockPageUrl(const Settings& settings, StockSite site, std::string_view code) {

@@ -26,20 +26,19 @@ struct StockSiteInfo {
   StockSite site;
   const char* menuItem;     // the item of the menu "自选股"
   const char* hostKey;      // key of section "hosts"
-  const char* defaultHost;  // its built-in value
 };
 
 inline constexpr std::array<StockSiteInfo, 9> kStockSites = {{
-    {StockSite::Sina, "新浪-该股信息", "sina", "finance.sina.com.cn"},
-    {StockSite::Sohu, "搜狐-该股信息", "sohu", "q.stock.sohu.com"},
-    {StockSite::NetEase, "网易-该股信息", "netease", "quotes.money.163.com"},
-    {StockSite::Hexun, "和讯-该股信息", "hexun", "stockdata.stock.hexun.com"},
-    {StockSite::EastMoney, "东方财富-该股信息", "eastmoney", "quote.eastmoney.com"},
-    {StockSite::Jrj, "金融界-该股信息", "jrj", "stock.jrj.com.cn"},
-    {StockSite::News, "查看该股所有新闻", "news", "news.quorvane.com"},
-    {StockSite::ExpertComment, "查看该股专家点评", "comment", "comment.quorvane.com"},
-    // The level-2 page is on our web site (MakerHost "site").
-    {StockSite::Level2, "查看该股level2", "site", "www.quorvane.com"},
+    {StockSite::Sina, "新浪-该股信息", kHostSina},
+    {StockSite::Sohu, "搜狐-该股信息", kHostSohu},
+    {StockSite::NetEase, "网易-该股信息", kHostNetEase},
+    {StockSite::Hexun, "和讯-该股信息", kHostHexun},
+    {StockSite::EastMoney, "东方财富-该股信息", kHostEastMoney},
+    {StockSite::Jrj, "金融界-该股信息", kHostJrj},
+    {StockSite::News, "查看该股所有新闻", kHostNews},
+    {StockSite::ExpertComment, "查看该股专家点评", kHostComment},
+    // The level-2 page is on our web site.
+    {StockSite::Level2, "查看该股level2", kHostSite},
 }};
 
 const StockSiteInfo& SiteInfo(StockSite site);

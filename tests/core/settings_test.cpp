@@ -108,8 +108,12 @@ TEST_F(SettingsFile, FailedWriteLeavesFileAndReportsFalse) {
 TEST_F(SettingsFile, HostsFallBackToBuiltInDefaults) {
   Settings settings = Settings::InDirectory(dir_);
   EXPECT_EQ(settings.Host(kHostQuote), DefaultHost(kHostQuote));
-  EXPECT_FALSE(DefaultHost(kHostQuote).empty());
-  EXPECT_FALSE(DefaultHost(kHostUpdate).empty());
+  for (const char* key : {kHostQuote, kHostUpdate, kHostSite, kHostForum, kHostDownload, kHostSina,
+                          kHostSohu, kHostNetEase, kHostHexun, kHostEastMoney, kHostJrj, kHostNews,
+                          kHostComment}) {
+    EXPECT_FALSE(DefaultHost(key).empty()) << key;
+  }
+  EXPECT_EQ(DefaultHost("no-such-service"), "");
   Put("[hosts]\r\nquote=127.0.0.1:8123\r\nupdate=evil.example/x?\r\n");
   EXPECT_EQ(settings.Host(kHostQuote), "127.0.0.1:8123");
   EXPECT_EQ(settings.Host(kHostUpdate), DefaultHost(kHostUpdate));  // not a host: ignored
