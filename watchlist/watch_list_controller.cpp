@@ -11,7 +11,6 @@
 #include "platform/window_timer.h"
 #include "platform/worker.h"
 #include "ui/main_window.h"
-#include "watchlist/control_profit_calculator.h"
 #include "watchlist/fee_profit_calculator.h"
 #include "watchlist/profit_totals.h"
 #include "watchlist/watch_grid.h"
@@ -130,7 +129,6 @@ void WatchListController::ShowPassResult() {
 
 std::unique_ptr<ProfitCalculator> WatchListController::MakeProfitCalculator() {
   if (makeCalculator_) return makeCalculator_();
-  if (auto controls = ControlProfitCalculator::Find(&window_)) return controls;
   return std::make_unique<FeeProfitCalculator>(FeeFieldsFromSettings(ctx_.settings));
 }
 

@@ -55,8 +55,8 @@ class WatchListController : public QObject {
   void OnMainWindowClose();
 
   // The calculator the profit calculation writes into, set at startup to the
-  // fee calculator; without one, the fee calculator's controls when the
-  // window has them, else the fee engine with the stored rates.
+  // fee calculator's controls; without one, the fee engine with the stored
+  // rates.
   void SetProfitCalculator(std::function<std::unique_ptr<ProfitCalculator>()> make) {
     makeCalculator_ = std::move(make);
   }
