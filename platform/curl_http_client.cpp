@@ -1,10 +1,6 @@
 #include "platform/curl_http_client.h"
 
-#include <curl/curl.h>
-
-#include <csignal>
-#include <mutex>
-
+#include "platform/curl_library.h"
 #include "platform/worker.h"
 
 namespace qv {
@@ -15,29 +11,23 @@ constexpr const char* kUserAgent =
     "Chrome/124.0.0.0 Safari/537.36";
 constexpr long kMaxRedirects = 5;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // Writes to a socket the peer closed must not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    // No curl_global_cleanup: detached workers may still be inside a transfer at exit.
-  });
-}
-
 // The calling thread's easy handle; it keeps the connection cache between calls.
 class ThreadHandle {
  public:
   ~ThreadHandle() {
-    if (handle_) curl_easy_cleanup(handle_);
+    if (handle_) curl_->easyCleanup(handle_);
   }
-  CURL* Get() {
-    if (!handle_) handle_ = curl_easy_init();
+  CURL* Get(const CurlLibrary& curl) {
+    if (!handle_) {
+      handle_ = curl.easyInit();
+      curl_ = &curl;
+    }
     return handle_;
   }
 
  private:
   CURL* handle_ = nullptr;
+  const CurlLibrary* curl_ = nullptr;
 };
 
 thread_local ThreadHandle t_handle;  // cleaned up when its thread ends
@@ -64,59 +54,62 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct HeaderList {
+  const CurlLibrary& curl;
   curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
+  ~HeaderList() { curl.slistFreeAll(list); }
 };
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) { InitCurlOnce(); }
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {}
 
 std::string CurlHttpClient::Get(const std::string& url, const std::vector<std::string>& headers) {
   if (WorkersShuttingDown()) return {};
 
-  CURL* curl = t_handle.Get();
+  const CurlLibrary* api = Curl();
+  if (!api) return {};
+  CURL* curl = t_handle.Get(*api);
   if (!curl) return {};
 
   // Reset drops every option of the previous call but keeps live connections.
-  curl_easy_reset(curl);
+  api->easyReset(curl);
 
   Transfer transfer;
   transfer.maxBytes = limits_.maxBodyBytes;
-  HeaderList headerList;
+  HeaderList headerList{*api};
   for (const std::string& h : headers) {
-    curl_slist* next = curl_slist_append(headerList.list, h.c_str());
+    curl_slist* next = api->slistAppend(headerList.list, h.c_str());
     if (!next) return {};
     headerList.list = next;
   }
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easySetopt(curl, CURLOPT_URL, url.c_str());
+  api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS,
+  api->easySetopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  api->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS,
                    static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy from the environment
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // any encoding libcurl can decode
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.list);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  api->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easySetopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+  api->easySetopt(curl, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+  api->easySetopt(curl, CURLOPT_PROXY, "");  // no proxy from the environment
+  api->easySetopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  api->easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // any encoding libcurl can decode
+  api->easySetopt(curl, CURLOPT_HTTPHEADER, headerList.list);
+  api->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
+  api->easySetopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
+  api->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
 
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = api->easyPerform(curl);
   // The handle must not keep pointers to this call's header list.
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  api->easySetopt(curl, CURLOPT_HTTPHEADER, nullptr);
   if (rc != CURLE_OK) return {};
   return std::move(transfer.body);
 }
