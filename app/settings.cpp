@@ -65,7 +65,10 @@ bool WriteSetting(const std::filesystem::path& file, std::string_view section,
   std::optional<std::string> bytes = ReadFileBytes(file);
   IniFile ini = IniFile::Parse(bytes ? *bytes : std::string());
   ini.Set(section, key, value);
-  return WriteFileAtomic(file, ini.Serialize());
+  std::string text = ini.Serialize();
+  // A write that changes nothing leaves the file alone: no rewrite, no sync.
+  if (bytes && text == *bytes) return true;
+  return WriteFileAtomic(file, text);
 }
 
 std::string DefaultHost(std::string_view key) {

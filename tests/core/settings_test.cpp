@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/settings.h"
@@ -89,6 +91,21 @@ TEST_F(SettingsFile, WritesKeepEveryOtherLineByteForByte) {
             "; note\r\n[main]\r\nbad=\xff\xfe\r\n\r\n" +
                 EncodeGb18030("佣金率=3.0\r\nodd line\r\n其他费用=0.00\r\n\r\n[alter]\r\n"
                               "gpdm1=sh600000\r\nbjf1=≤\r\n"));
+}
+
+TEST_F(SettingsFile, WriteOfTheStoredValueLeavesTheFileAlone) {
+  ASSERT_TRUE(WriteSetting(file_, "通用部分", "运行次数", ""));
+  const auto inode = [this] {
+    struct stat st {};
+    return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode();
+  ASSERT_NE(before, 0u);
+  ASSERT_TRUE(WriteSetting(file_, "通用部分", "运行次数", ""));
+  EXPECT_EQ(inode(), before);  // not replaced
+  ASSERT_TRUE(WriteSetting(file_, "通用部分", "运行次数", "1"));
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(ReadSetting(file_, "通用部分", "运行次数"), "1");
 }
 
 TEST_F(SettingsFile, ValueWithLineBreakCannotAddKeys) {
