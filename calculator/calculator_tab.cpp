@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculator/fee_engine.h"
+#include "ui/first_show.h"
 
 namespace qv {
 namespace {
@@ -299,7 +300,10 @@ CalculatorTabControls BuildCalculatorTab(QWidget* page) {
 
   c.help = MakeLabel(page, QStringLiteral("标签_计算器说明"), HelpText());
   c.help->setAccessibleName(c.help->text());
-  c.help->setGeometry(kMargin, bottom + kRowGap + 2, Width(c.help), c.help->sizeHint().height());
+  // Measured when the tab is first opened.
+  WhenFirstShown(page, [help = c.help, top = bottom + kRowGap + 2] {
+    help->setGeometry(kMargin, top, Width(help), help->sizeHint().height());
+  });
   return c;
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "notepad/note_file.h"
+#include "ui/first_show.h"
 #include "ui/main_window.h"
 
 namespace qv {
@@ -69,7 +70,6 @@ NotepadTabControls BuildNotepadTab(QWidget* page) {
   c.help->setFont(small);
   const int helpWidth = kMainWindowDesignRect.width() + kNoteWidthFromWindow;
   const int helpTop = kMargin + rowHeight + kRowGap;
-  c.help->setGeometry(kMargin, helpTop, helpWidth, c.help->heightForWidth(helpWidth));
 
   c.note = new QPlainTextEdit(page);
   c.note->setObjectName(QStringLiteral("编辑框_jsb"));
@@ -79,7 +79,11 @@ NotepadTabControls BuildNotepadTab(QWidget* page) {
   c.note->setTabChangesFocus(true);
   c.note->setAccessibleName(c.heading->text());
   c.heading->setBuddy(c.note);
-  c.note->move(kMargin, c.help->geometry().bottom() + 1 + kRowGap);
+  // The help's height, and so the note's top, waits for the tab to be opened.
+  WhenFirstShown(page, [help = c.help, note = c.note, helpTop, helpWidth] {
+    help->setGeometry(kMargin, helpTop, helpWidth, help->heightForWidth(helpWidth));
+    note->move(kMargin, help->geometry().bottom() + 1 + kRowGap);
+  });
   return c;
 }
 

@@ -258,3 +258,31 @@ TEST_F(MainWindowLayoutTest, HyperlinksAndUpdateLabelAreActionableThroughAccessi
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Help texts of pages that start hidden are measured when their tab is
+// first opened; then they show whole, and what sits below them moves down.
+TEST_F(MainWindowLayoutTest, PagesOpenedLaterShowTheirHelpTextsWhole) {
+  Start();
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  ASSERT_EQ(Window().Tabs()->currentIndex(), 0);
+
+  Window().Tabs()->setCurrentIndex(Window().FindTabByName("加密记事本"));
+  auto* noteHelp = Find<QLabel>("标签_记事本说明");
+  ASSERT_NE(noteHelp, nullptr);
+  EXPECT_GE(noteHelp->height(), noteHelp->heightForWidth(noteHelp->width()));
+  EXPECT_GT(Find<QWidget>("编辑框_jsb")->y(), noteHelp->geometry().bottom());
+
+  Window().Tabs()->setCurrentIndex(Window().FindTabByName("股票计算器+校时"));
+  auto* calcHelp = Find<QLabel>("标签_计算器说明");
+  ASSERT_NE(calcHelp, nullptr);
+  EXPECT_GE(calcHelp->width(), calcHelp->sizeHint().width());
+  EXPECT_GE(calcHelp->height(), calcHelp->sizeHint().height());
+  EXPECT_GT(calcHelp->y(), Find<QWidget>("分组框1")->geometry().bottom());
+}
+
+}  // namespace
+}  // namespace qv::test
