@@ -203,6 +203,11 @@ void WatchGridModel::Announce() {
 WatchGridHeader::WatchGridHeader(WatchGridModel* model, QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), model_(model) {}
 
+QSize WatchGridHeader::sizeHint() const {
+  if (minimumHeight() != maximumHeight()) return QHeaderView::sizeHint();
+  return QSize(length(), maximumHeight());
+}
+
 void WatchGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   const WatchGridModel::Cell* cell = model_->At(0, logicalIndex);
   if (!cell) return;

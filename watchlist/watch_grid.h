@@ -75,6 +75,8 @@ class WatchGridHeader : public QHeaderView {
   Q_OBJECT
  public:
   explicit WatchGridHeader(WatchGridModel* model, QWidget* parent = nullptr);
+  // The row's fixed height, without measuring the heading texts.
+  QSize sizeHint() const override;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
