@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,8 +26,10 @@ class FirstPaintFilter : public QObject {
       done_ = true;
       // Measured after the paint has been handled and flushed.
       QTimer::singleShot(0, watched, [] {
-        std::printf("first_paint since_exec_ms=%.0f since_main_ms=%.1f rss_kb=%ld\n",
-                    StartClock::SinceExec(), StartClock::SinceMain(), ResidentKb());
+        std::printf("first_paint since_exec_ms=%.0f since_main_ms=%.1f rss_kb=%ld cpu_ms=%.1f "
+                    "unix_ns=%lld\n",
+                    StartClock::SinceExec(), StartClock::SinceMain(), ResidentKb(), CpuMs(),
+                    UnixNs());
         std::fflush(stdout);
         QCoreApplication::exit(0);
       });
@@ -63,6 +66,19 @@ double StartClock::SinceExec() {
   clock_gettime(CLOCK_BOOTTIME, &now);
   const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
   return nowMs - start * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+double CpuMs() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+long long UnixNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
 long ResidentKb() {

@@ -16,6 +16,13 @@ struct StartClock {
 // Resident memory of this process in kB (VmRSS), 0 when unknown.
 long ResidentKb();
 
+// Processor time of all threads of this process so far, in ms.
+double CpuMs();
+
+// Wall-clock time in ns since 1970, to compare with `date +%s%N` of the
+// shell that started the process.
+long long UnixNs();
+
 // Prints "first_paint ..." to stdout and quits the application after the
 // first paint of `window`.
 void QuitAfterFirstPaint(QWidget* window);
