@@ -126,7 +126,13 @@ void FitGroup(QGroupBox* group, int x, int y, QSize contents) {
   group->setMinimumWidth(group->width());
 }
 
-SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, int* right) {
+// The caption created for `control` by MakeCaption or MakeCaptionOf.
+QLabel* CaptionOf(const QWidget* control) {
+  return control->parentWidget()->findChild<QLabel*>(QStringLiteral("标签_") + control->objectName(),
+                                                    Qt::FindDirectChildrenOnly);
+}
+
+SingleTradeControls MakeSingleTrade(QWidget* page) {
   SingleTradeControls c;
 
   // The fee rates.
@@ -134,12 +140,8 @@ SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, 
   c.commissionRate = MakeEdit(c.rateGroup, "编辑框佣金", "3.0", 6);
   c.stampRate = MakeEdit(c.rateGroup, "编辑框印花税", "1.0", 6);
   c.save = MakeButton(c.rateGroup, "按钮save", "保存");
-  QLabel* commissionCaption = MakeCaption(c.rateGroup, c.commissionRate, "交易佣金是-千分之");
-  QLabel* stampCaption = MakeCaption(c.rateGroup, c.stampRate, "印花税是-千分之");
-  const QSize rates = PlaceGrid(kGroupPad, GroupTop(c.rateGroup), rowHeight,
-                                {{commissionCaption, c.commissionRate},
-                                 {stampCaption, c.stampRate, c.save}});
-  FitGroup(c.rateGroup, kMargin, kMargin, rates);
+  MakeCaption(c.rateGroup, c.commissionRate, "交易佣金是-千分之");
+  MakeCaption(c.rateGroup, c.stampRate, "印花税是-千分之");
 
   c.stampMode = new QComboBox(page);
   c.stampMode->setObjectName(QStringLiteral("组合框_印花税"));
@@ -148,9 +150,6 @@ SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, 
   }
   c.stampMode->setCurrentIndex(0);
   c.stampMode->setAccessibleName(QStringLiteral("印花税收取方式"));
-  c.stampMode->setGeometry(c.rateGroup->geometry().right() + 1 + kColumnGap,
-                           c.rateGroup->y() + c.rateGroup->height() - kGroupPad - rowHeight,
-                           Width(c.stampMode), rowHeight);
 
   // The trade.
   c.tradeGroup = MakeGroup(page, "分组框1", "卖出保本价，卖出赢利计算");
@@ -163,19 +162,50 @@ SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, 
   c.transferFee = MakeCheck(g, "选择框ghf", "过户费(仅沪市)：", true);
   c.otherFeeCharged = MakeCheck(g, "选择框qt", "其他费用：", false);
   c.otherFee = MakeEdit(g, "编辑框qt", "0.00", 9);
-  QLabel* otherFeeUnit = MakeCaption(g, c.otherFee, "元/次");
+  MakeCaption(g, c.otherFee, "元/次");
   c.stampDutyShown = MakeValue(g, "标签yhs", "0.00", c.stampDuty->text());
   c.transferFeeShown = MakeValue(g, "标签ghf", "0.00", c.transferFee->text());
   c.stampDuty->setAccessibleName(c.stampDuty->text());
   c.transferFee->setAccessibleName(c.transferFee->text());
   c.otherFeeCharged->setAccessibleName(c.otherFeeCharged->text());
+  MakeCaption(g, c.buyPrice, "买入单价：");
+  MakeCaption(g, c.buyShares, "买入股数：");
+  MakeCaption(g, c.sellPrice, "卖出单价：");
+  MakeCaption(g, c.sellShares, "卖出股数：");
 
+  auto result = [&](const char* name, const char* caption, const char* text) {
+    QLabel* label = MakeCaptionOf(g, Utf8(name), caption);
+    return MakeValue(g, name, text, label->text());
+  };
+  c.commission = result("标签yj", "佣金合计：", "0.00");
+  c.purchaseTotal = result("标签hj", "单程买入费用合计：", "0.00");
+  c.costPrice = result("标签cb", "买入成本价：", "0.00");
+  c.saleTotal = result("标签mchj", "单程卖出费用合计：", "0.00");
+  c.profit = result("标签yl", "实际赢利：", "0.00");
+  c.profitRatio = result("标签bl", "赢利比例：", "0.00%");
+  c.breakEven = result("标签bbj", "卖出保本单价：", "0.00");
+  c.findBreakEven = MakeButton(g, "按钮1", "计算卖出保本单价->");
+  return c;
+}
+
+// Places the single-trade controls; gives the bottom of the trade group and
+// the right end of the column.
+void PlaceSingleTrade(const SingleTradeControls& c, int rowHeight, int* bottom, int* right) {
+  const QSize rates = PlaceGrid(kGroupPad, GroupTop(c.rateGroup), rowHeight,
+                                {{CaptionOf(c.commissionRate), c.commissionRate},
+                                 {CaptionOf(c.stampRate), c.stampRate, c.save}});
+  FitGroup(c.rateGroup, kMargin, kMargin, rates);
+  c.stampMode->setGeometry(c.rateGroup->geometry().right() + 1 + kColumnGap,
+                           c.rateGroup->y() + c.rateGroup->height() - kGroupPad - rowHeight,
+                           Width(c.stampMode), rowHeight);
+
+  QLabel* otherFeeUnit = CaptionOf(c.otherFee);
   const QSize inputs =
       PlaceGrid(kGroupPad, GroupTop(c.tradeGroup), rowHeight,
-                {{MakeCaption(g, c.buyPrice, "买入单价："), c.buyPrice},
-                 {MakeCaption(g, c.buyShares, "买入股数："), c.buyShares},
-                 {MakeCaption(g, c.sellPrice, "卖出单价："), c.sellPrice},
-                 {MakeCaption(g, c.sellShares, "卖出股数："), c.sellShares},
+                {{CaptionOf(c.buyPrice), c.buyPrice},
+                 {CaptionOf(c.buyShares), c.buyShares},
+                 {CaptionOf(c.sellPrice), c.sellPrice},
+                 {CaptionOf(c.sellShares), c.sellShares},
                  {c.stampDuty, c.stampDutyShown},
                  {c.transferFee, c.transferFeeShown},
                  {c.otherFeeCharged, c.otherFee, otherFeeUnit}});
@@ -183,37 +213,16 @@ SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, 
   // The unit right after its box.
   otherFeeUnit->move(c.otherFee->geometry().right() + 1 + kGap, otherFeeUnit->y());
 
-  auto result = [&](const char* name, const char* caption, const char* text) {
-    QLabel* label = MakeCaptionOf(g, Utf8(name), caption);
-    QLabel* value = MakeValue(g, name, text, label->text());
-    return std::pair{label, value};
-  };
-  const auto [yjCaption, yj] = result("标签yj", "佣金合计：", "0.00");
-  const auto [hjCaption, hj] = result("标签hj", "单程买入费用合计：", "0.00");
-  const auto [cbCaption, cb] = result("标签cb", "买入成本价：", "0.00");
-  const auto [mchjCaption, mchj] = result("标签mchj", "单程卖出费用合计：", "0.00");
-  const auto [ylCaption, yl] = result("标签yl", "实际赢利：", "0.00");
-  const auto [blCaption, bl] = result("标签bl", "赢利比例：", "0.00%");
-  const auto [bbjCaption, bbj] = result("标签bbj", "卖出保本单价：", "0.00");
-  c.commission = yj;
-  c.purchaseTotal = hj;
-  c.costPrice = cb;
-  c.saleTotal = mchj;
-  c.profit = yl;
-  c.profitRatio = bl;
-  c.breakEven = bbj;
-  c.findBreakEven = MakeButton(g, "按钮1", "计算卖出保本单价->");
-
   const int resultsLeft = kGroupPad + inputs.width() + kColumnGap;
   const QSize results = PlaceGrid(resultsLeft, GroupTop(c.tradeGroup), rowHeight,
-                                  {{yjCaption, yj},
-                                   {hjCaption, hj},
-                                   {cbCaption, cb},
-                                   {mchjCaption, mchj},
-                                   {ylCaption, yl},
-                                   {blCaption, bl},
+                                  {{CaptionOf(c.commission), c.commission},
+                                   {CaptionOf(c.purchaseTotal), c.purchaseTotal},
+                                   {CaptionOf(c.costPrice), c.costPrice},
+                                   {CaptionOf(c.saleTotal), c.saleTotal},
+                                   {CaptionOf(c.profit), c.profit},
+                                   {CaptionOf(c.profitRatio), c.profitRatio},
                                    {nullptr},
-                                   {bbjCaption, bbj}});
+                                   {CaptionOf(c.breakEven), c.breakEven}});
   // The search button on the free row above its result.
   c.findBreakEven->setGeometry(resultsLeft, GroupTop(c.tradeGroup) + 6 * (rowHeight + kRowGap),
                                Width(c.findBreakEven), rowHeight);
@@ -224,10 +233,9 @@ SingleTradeControls BuildSingleTrade(QWidget* page, int rowHeight, int* bottom, 
 
   *bottom = c.tradeGroup->geometry().bottom() + 1;
   *right = std::max({c.tradeGroup->geometry().right() + 1, c.stampMode->geometry().right() + 1});
-  return c;
 }
 
-MultiBuyControls BuildMultiBuy(QWidget* page, int left, int rowHeight) {
+MultiBuyControls MakeMultiBuy(QWidget* page) {
   MultiBuyControls c;
   c.group = MakeGroup(page, "分组框7", "多次买入同一股票后计算保本价");
   QWidget* g = c.group;
@@ -243,29 +251,34 @@ MultiBuyControls BuildMultiBuy(QWidget* page, int left, int rowHeight) {
   c.purchases->setObjectName(QStringLiteral("列表框股票"));
   c.purchases->setAccessibleName(QStringLiteral("买入记录"));
   c.purchases->setSelectionMode(QAbstractItemView::SingleSelection);
+  MakeCaption(g, c.buyPrice, "买入价");
+  MakeCaption(g, c.buyCount, "买入数");
+  MakeCaption(g, c.soldShares, "卖出数");
+  MakeCaption(g, c.sellPrice, "卖出价");
 
   auto result = [&](const char* name, const char* caption) {
     QLabel* label = MakeCaptionOf(g, Utf8(name), caption);
-    return std::pair{label, MakeValue(g, name, "0.00", label->text())};
+    return MakeValue(g, name, "0.00", label->text());
   };
-  const auto [bbCaption, bb] = result("标签多保本", "卖出保本单价：");
-  const auto [ylCaption, yl] = result("标签多赢利", "实际赢利：");
-  const auto [blCaption, bl] = result("标签多赢利比例", "赢利比例：");
-  c.breakEven = bb;
-  c.profit = yl;
-  c.profitRatio = bl;
+  c.breakEven = result("标签多保本", "卖出保本单价：");
+  c.profit = result("标签多赢利", "实际赢利：");
+  c.profitRatio = result("标签多赢利比例", "赢利比例：");
+  return c;
+}
 
+void PlaceMultiBuy(const MultiBuyControls& c, int left, int rowHeight) {
   // Inputs with their buttons, the results below, the list on the right.
   const int top = GroupTop(c.group);
   const QSize inputs = PlaceGrid(kGroupPad, top, rowHeight,
-                                 {{MakeCaption(g, c.buyPrice, "买入价"), c.buyPrice, c.add},
-                                  {MakeCaption(g, c.buyCount, "买入数"), c.buyCount, c.remove},
-                                  {MakeCaption(g, c.soldShares, "卖出数"), c.soldShares, c.calculate},
-                                  {MakeCaption(g, c.sellPrice, "卖出价"), c.sellPrice,
-                                   c.findBreakEven}});
+                                 {{CaptionOf(c.buyPrice), c.buyPrice, c.add},
+                                  {CaptionOf(c.buyCount), c.buyCount, c.remove},
+                                  {CaptionOf(c.soldShares), c.soldShares, c.calculate},
+                                  {CaptionOf(c.sellPrice), c.sellPrice, c.findBreakEven}});
   const int resultsTop = top + inputs.height() + kRowGap;
-  const QSize results =
-      PlaceGrid(kGroupPad, resultsTop, rowHeight, {{bbCaption, bb}, {ylCaption, yl}, {blCaption, bl}});
+  const QSize results = PlaceGrid(kGroupPad, resultsTop, rowHeight,
+                                  {{CaptionOf(c.breakEven), c.breakEven},
+                                   {CaptionOf(c.profit), c.profit},
+                                   {CaptionOf(c.profitRatio), c.profitRatio}});
 
   const int listLeft = kGroupPad + std::max(inputs.width(), results.width()) + kGap;
   const int listWidth =
@@ -274,7 +287,6 @@ MultiBuyControls BuildMultiBuy(QWidget* page, int left, int rowHeight) {
 
   const int width = listLeft + listWidth - kGroupPad;
   FitGroup(c.group, left, kMargin, QSize(width, resultsTop + results.height() - top));
-  return c;
 }
 
 QString HelpText() {
@@ -292,17 +304,20 @@ QString HelpText() {
 
 CalculatorTabControls BuildCalculatorTab(QWidget* page) {
   CalculatorTabControls c;
-  const int rowHeight = RowHeight(page);
-  int bottom = 0;
-  int right = 0;
-  c.single = BuildSingleTrade(page, rowHeight, &bottom, &right);
-  c.multi = BuildMultiBuy(page, right + kColumnGap, rowHeight);
-
+  c.single = MakeSingleTrade(page);
+  c.multi = MakeMultiBuy(page);
   c.help = MakeLabel(page, QStringLiteral("标签_计算器说明"), HelpText());
   c.help->setAccessibleName(c.help->text());
-  // Measured when the tab is first opened.
-  WhenFirstShown(page, [help = c.help, top = bottom + kRowGap + 2] {
-    help->setGeometry(kMargin, top, Width(help), help->sizeHint().height());
+
+  // The texts are measured, and the controls placed, when the tab is first
+  // opened.
+  WhenFirstShown(page, [page, c] {
+    const int rowHeight = RowHeight(page);
+    int bottom = 0;
+    int right = 0;
+    PlaceSingleTrade(c.single, rowHeight, &bottom, &right);
+    PlaceMultiBuy(c.multi, right + kColumnGap, rowHeight);
+    c.help->setGeometry(kMargin, bottom + kRowGap + 2, Width(c.help), c.help->sizeHint().height());
   });
   return c;
 }

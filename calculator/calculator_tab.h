@@ -68,7 +68,8 @@ struct CalculatorTabControls {
   QLabel* help = nullptr;                 // 标签_计算器说明
 };
 
-// Creates the controls on `page` in their design state.
+// Creates the controls on `page` in their design state; they are measured
+// and placed when the page is first shown.
 CalculatorTabControls BuildCalculatorTab(QWidget* page);
 
 // The part of the calculator page left free for the time correction: below
