@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/app_context.h"
+#include "app/font_warmup.h"
 #include "app/qt_paths.h"
 #include "app/shell_services.h"
 #include "app/startup.h"
@@ -14,7 +15,9 @@
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+  qv::FontConfigWarmup fonts;
   QApplication app(argc, argv);
+  fonts.Join();
 
   qv::QtDialogs dialogs;
   qv::CurlHttpClient http;

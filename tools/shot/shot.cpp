@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/app_context.h"
+#include "app/font_warmup.h"
 #include "app/qt_paths.h"
 #include "app/shell_services.h"
 #include "app/startup.h"
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
                  "       quorvane-shot --first-paint <program-dir>\n");
     return 2;
   }
+  qv::FontConfigWarmup fonts;
   QApplication app(argc, argv);
+  fonts.Join();
   const QString dir = QDir(QString::fromLocal8Bit(argv[firstPaint ? 2 : 1])).absolutePath();
   const QString picture = firstPaint ? QString() : QString::fromLocal8Bit(argv[2]);
 
