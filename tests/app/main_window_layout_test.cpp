@@ -282,6 +282,21 @@ TEST_F(MainWindowLayoutTest, PagesOpenedLaterShowTheirHelpTextsWhole) {
   EXPECT_GE(calcHelp->width(), calcHelp->sizeHint().width());
   EXPECT_GE(calcHelp->height(), calcHelp->sizeHint().height());
   EXPECT_GT(calcHelp->y(), Find<QWidget>("分组框1")->geometry().bottom());
+
+  Window().Tabs()->setCurrentIndex(Window().FindTabByName("我的自选股"));
+  QWidget* previous = nullptr;
+  for (const char* name : {"按钮_启动实时行情", "按钮_停止实时行情", "标签_实时状态",
+                           "按钮_手工计算盈利", "标签_总盈亏", "按钮_缩小字体", "按钮_增大字体"}) {
+    auto* w = Find<QWidget>(name);
+    ASSERT_NE(w, nullptr) << name;
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+      EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+    } else {
+      EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+    }
+    if (previous) EXPECT_GT(w->x(), previous->geometry().right()) << name;
+    previous = w;
+  }
 }
 
 }  // namespace
