@@ -294,7 +294,9 @@ TEST_F(MainWindowLayoutTest, PagesOpenedLaterShowTheirHelpTextsWhole) {
     } else {
       EXPECT_GE(w->width(), w->sizeHint().width()) << name;
     }
-    if (previous) EXPECT_GT(w->x(), previous->geometry().right()) << name;
+    if (previous) {
+      EXPECT_GT(w->x(), previous->geometry().right()) << name;
+    }
     previous = w;
   }
 }
