@@ -24,29 +24,58 @@ struct DirectoryEntry {
   bool operator==(const DirectoryEntry&) const = default;
 };
 
-// The directory in file order (UTF-8). Filled once by ParseDirectory, then
-// only read, from any thread.
+// The directory in file order (UTF-8). Filled once, by ParseDirectory or by
+// Append, then only read, from any thread. The directory holds its texts
+// in two buffers; the accessors return views into them, valid while the
+// directory lives.
 class Directory {
  public:
-  // Appends an entry and its pick-list item text.
-  void Append(DirectoryEntry entry, std::string item);
+  Directory() = default;
+  // The directory of decoded text, by the line rules of ParseDirectory.
+  explicit Directory(std::string text);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  const std::vector<DirectoryEntry>& entries() const { return entries_; }
-  // The item of each entry for the stock pick list: its line as read.
-  const std::vector<std::string>& items() const { return items_; }
+  // Appends an entry and its pick-list item text.
+  void Append(const DirectoryEntry& entry, std::string_view item);
+
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  // A copy of entry `i`, and copies of all of them in order.
+  DirectoryEntry entry(std::size_t i) const;
+  std::vector<DirectoryEntry> entries() const;
+  // The item of entry `i` for the stock pick list: its line as read.
+  std::string_view item(std::size_t i) const { return View(rows_[i].item, rows_[i].itemSize); }
 
   // Name, abbreviation and code joined by "|", the text the searches list.
-  const std::string& joined(std::size_t i) const { return joined_[i]; }
+  std::string_view joined(std::size_t i) const { return View(rows_[i].joined, JoinedSize(rows_[i])); }
   // The abbreviation with A-Z lowered.
-  const std::string& lowerAbbreviation(std::size_t i) const { return lowerAbbreviations_[i]; }
+  std::string_view lowerAbbreviation(std::size_t i) const {
+    return View(rows_[i].lower, rows_[i].abbreviationSize);
+  }
 
  private:
-  std::vector<DirectoryEntry> entries_;
-  std::vector<std::string> items_;
-  std::vector<std::string> joined_;
-  std::vector<std::string> lowerAbbreviations_;
+  // Offsets into lines_, the text as read, and on into extra_, every other
+  // text. The joined text of a line with three fields is the start of the
+  // line, and a lowered abbreviation without A-Z is the one in the joined
+  // text; only the others take room in extra_.
+  struct Row {
+    std::size_t item, itemSize;
+    std::size_t joined, nameSize, abbreviationSize, codeSize;
+    std::size_t lower;
+  };
+
+  void AddRow(std::size_t item, std::size_t itemSize, std::size_t nameSize,
+              std::size_t abbreviationSize, std::size_t codeSize, bool joinedInItem);
+  static std::size_t JoinedSize(const Row& row) {
+    return row.nameSize + 1 + row.abbreviationSize + 1 + row.codeSize;
+  }
+  std::string_view View(std::size_t at, std::size_t size) const {
+    const char* base = at < lines_.size() ? lines_.data() + at : extra_.data() + (at - lines_.size());
+    return std::string_view(base, size);
+  }
+
+  std::string lines_;
+  std::string extra_;
+  std::vector<Row> rows_;
 };
 
 using DirectorySnapshot = std::shared_ptr<const Directory>;
@@ -71,6 +100,10 @@ class DirectoryStore {
 // non-empty first one becomes an entry of its first three fields, with the
 // line itself as its item. Other lines are skipped.
 DirectorySnapshot ParseDirectory(std::string_view bytes);
+
+// The UTF-8 text of GB18030 bytes, exactly as DecodeGb18030 gives it; runs
+// of ASCII are copied, and the rest goes through the converter in one call.
+std::string DecodeDirectoryBytes(std::string_view bytes);
 
 // The directory of the file at `path`; empty when it is missing or cannot
 // be read. Never null.

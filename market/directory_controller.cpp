@@ -66,7 +66,10 @@ void DirectoryController::LoadDirectory() {
 void DirectoryController::ShowDirectory(DirectorySnapshot directory) {
   store_.Replace(std::move(directory));
   DirectorySnapshot current = store_.Current();
-  FillStockList(current->items());
+  std::vector<std::string> items;
+  items.reserve(current->size());
+  for (std::size_t i = 0; i < current->size(); ++i) items.emplace_back(current->item(i));
+  FillStockList(items);
 }
 
 void DirectoryController::StartDownload() {

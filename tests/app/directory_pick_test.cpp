@@ -12,11 +12,11 @@ class DirectoryPickTest : public WatchEditFixture {};
 TEST_F(DirectoryPickTest, FirstStartWritesTheBuiltInDirectoryAndListsEveryLine) {
   Start("");
   EXPECT_EQ(FileBytes("dm.data"), std::string(BuiltInDirectoryBytes()));
-  const std::vector<std::string>& lines = BuiltInDirectory()->items();
-  ASSERT_EQ(StockList()->count(), static_cast<int>(lines.size()));
+  const auto directory = BuiltInDirectory();
+  ASSERT_EQ(StockList()->count(), static_cast<int>(directory->size()));
   EXPECT_EQ(StockList()->count(), 5166);
-  EXPECT_EQ(StockList()->item(0)->text().toStdString(), lines.front());
-  EXPECT_EQ(StockList()->item(5165)->text().toStdString(), lines.back());
+  EXPECT_EQ(StockList()->item(0)->text().toStdString(), directory->item(0));
+  EXPECT_EQ(StockList()->item(5165)->text().toStdString(), directory->item(5165));
   EXPECT_FALSE(StockList()->isVisible());
   EXPECT_FALSE(IndexList()->isVisible());
   EXPECT_EQ(IndexList()->count(), 43);
@@ -90,11 +90,12 @@ TEST_F(DirectoryPickTest, CodeSearchListsEveryEntryThatContainsTheText) {
   EXPECT_EQ(CodeBox()->text(), "SH60000");
   EXPECT_TRUE(Items(StockList()).contains("浦发银行|pfyh|sh600000"));
   // The last entry is found by both searches.
-  const DirectoryEntry& last = directory->entries().back();
+  const DirectoryEntry last = directory->entry(directory->size() - 1);
+  const QString lastItem = QString::fromStdString(std::string(directory->joined(directory->size() - 1)));
   Retype(CodeBox(), QString::fromStdString(last.code));
-  EXPECT_TRUE(Items(StockList()).contains(QString::fromStdString(directory->joined(directory->size() - 1))));
+  EXPECT_TRUE(Items(StockList()).contains(lastItem));
   Retype(AbbreviationBox(), QString::fromStdString(last.abbreviation));
-  EXPECT_TRUE(Items(StockList()).contains(QString::fromStdString(directory->joined(directory->size() - 1))));
+  EXPECT_TRUE(Items(StockList()).contains(lastItem));
   // An empty code box lists the whole directory.
   Retype(CodeBox(), "");
   EXPECT_EQ(StockList()->count(), static_cast<int>(directory->size()));

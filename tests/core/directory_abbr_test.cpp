@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -15,11 +16,11 @@
 namespace qv {
 namespace {
 
-const DirectoryEntry* FindByName(const Directory& directory, const std::string& name) {
-  for (const DirectoryEntry& entry : directory.entries()) {
-    if (entry.name == name) return &entry;
+std::optional<DirectoryEntry> FindByName(const Directory& directory, const std::string& name) {
+  for (std::size_t i = 0; i < directory.size(); ++i) {
+    if (directory.entry(i).name == name) return directory.entry(i);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 struct Known {
@@ -60,8 +61,8 @@ TEST(DirectoryAbbrTest, WellKnownNamesHaveTheirAbbreviations) {
   DirectorySnapshot directory = BuiltInDirectory();
   ASSERT_GE(std::size(kKnown), 30u);
   for (const Known& known : kKnown) {
-    const DirectoryEntry* entry = FindByName(*directory, known.name);
-    ASSERT_NE(entry, nullptr) << known.name;
+    const std::optional<DirectoryEntry> entry = FindByName(*directory, known.name);
+    ASSERT_TRUE(entry) << known.name;
     EXPECT_EQ(entry->abbreviation, known.abbreviation) << known.name;
     EXPECT_EQ(entry->code, known.code) << known.name;
   }
@@ -89,11 +90,11 @@ TEST(DirectoryAbbrTest, EveryLineFollowsTheFormat) {
   const std::regex abbreviation("(ST|SST)?[a-z0-9]+");
   std::set<std::string> codes;
   for (std::size_t i = 0; i < directory->size(); ++i) {
-    const DirectoryEntry& entry = directory->entries()[i];
+    const DirectoryEntry entry = directory->entry(i);
     EXPECT_TRUE(IsStockCode(entry.code)) << entry.code;
     EXPECT_TRUE(codes.insert(entry.code).second) << "duplicate " << entry.code;
-    EXPECT_TRUE(std::regex_match(entry.abbreviation, abbreviation)) << directory->items()[i];
-    EXPECT_EQ(directory->items()[i], entry.name + "|" + entry.abbreviation + "|" + entry.code);
+    EXPECT_TRUE(std::regex_match(entry.abbreviation, abbreviation)) << directory->item(i);
+    EXPECT_EQ(directory->item(i), entry.name + "|" + entry.abbreviation + "|" + entry.code);
     const bool st = entry.name.rfind("ST", 0) == 0 || entry.name.rfind("*ST", 0) == 0;
     const bool sst = entry.name.rfind("SST", 0) == 0;
     if (sst) {

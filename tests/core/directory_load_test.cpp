@@ -65,7 +65,8 @@ TEST_F(DirectoryFileTest, LoadsEntriesAndKeepsEachLineAsItsItem) {
       "深发展A|sfza|sz000001", "万科A|wka|sz000002",   "ST国农|STgn",
       "多|d|sz000005|备注|五|六|七", "  |kg|sz000006", "*ST中华A|STzha|sz000017",
   };
-  EXPECT_EQ(directory->items(), items);
+  ASSERT_EQ(directory->size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(directory->item(i), items[i]);
 }
 
 TEST_F(DirectoryFileTest, PipeTrailByteOfAGbkCharacterIsNoSeparator) {

@@ -122,7 +122,7 @@ TEST(DirectorySearchTest, BuiltInDirectory) {
   EXPECT_EQ(SearchByCode(*d, "").size(), d->size());
 
   // The last entry is found by both searches.
-  const DirectoryEntry& last = d->entries().back();
+  const DirectoryEntry last = d->entry(d->size() - 1);
   const std::string lastItem = last.name + "|" + last.abbreviation + "|" + last.code;
   EXPECT_EQ(SearchByCode(*d, last.code).back(), lastItem);
   EXPECT_EQ(SearchByAbbreviation(*d, last.abbreviation).back(), lastItem);
