@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
@@ -34,7 +35,7 @@ struct Fixture {
     controls.code = new QLineEdit(&page);
     controls.abbreviation = new QLineEdit(&page);
     controls.indexButton = new QPushButton(QStringLiteral("分类指数↓"), &page);
-    controls.stockList = new QListWidget(&page);
+    controls.stockList = new QListView(&page);
     controls.indexList = new QListWidget(&page);
     controls.stockList->setGeometry(10, 40, 300, 300);
     controls.stockList->setUniformItemSizes(true);  // as the list editor makes it
@@ -90,7 +91,7 @@ void Keystroke(benchmark::State& state, QLineEdit* box, void (qv::DirectoryContr
     f.controls.stockList->repaint();
     flip = !flip;
   }
-  state.counters["listed"] = f.controls.stockList->count();
+  state.counters["listed"] = f.controls.stockList->model()->rowCount();
 }
 
 void BM_AbbreviationKeystroke(benchmark::State& state) {

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <exception>
 
 #include "app/app_context.h"
+#include "market/pick_list_model.h"
 #include "platform/ui_dispatch.h"
 #include "platform/worker.h"
 
@@ -30,7 +33,8 @@ bool HasFocusWithin(const QWidget* w) {
 }  // namespace
 
 DirectoryController::DirectoryController(AppContext& context, DirectoryControls controls)
-    : ctx_(context), controls_(controls) {
+    : ctx_(context), controls_(controls), stockRows_(new PickListModel(controls.stockList)) {
+  controls_.stockList->setModel(stockRows_);
   Connect();
 }
 
@@ -40,10 +44,11 @@ void DirectoryController::Connect() {
   connect(controls_.code, &QLineEdit::textChanged, this, [this] { SearchByCode(); });
   connect(controls_.abbreviation, &QLineEdit::textChanged, this,
           [this] { SearchByAbbreviation(); });
-  connect(controls_.stockList, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!filling_ && row >= 0) PickStock();
-  });
-  connect(controls_.stockList, &QListWidget::itemClicked, this, [this] { PickStock(); });
+  connect(controls_.stockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!filling_ && current.row() >= 0) PickStock();
+          });
+  connect(controls_.stockList, &QAbstractItemView::clicked, this, [this] { PickStock(); });
   connect(controls_.indexList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) PickIndex();
   });
@@ -65,11 +70,7 @@ void DirectoryController::LoadDirectory() {
 
 void DirectoryController::ShowDirectory(DirectorySnapshot directory) {
   store_.Replace(std::move(directory));
-  DirectorySnapshot current = store_.Current();
-  std::vector<std::string> items;
-  items.reserve(current->size());
-  for (std::size_t i = 0; i < current->size(); ++i) items.emplace_back(current->item(i));
-  FillStockList(items);
+  FillStockList(store_.Current());
 }
 
 void DirectoryController::StartDownload() {
@@ -92,21 +93,16 @@ void DirectoryController::StartDownload() {
 
 // ---- searches and picks ----
 
-void DirectoryController::FillStockList(const QStringList& items) {
-  QListWidget* list = controls_.stockList;
+void DirectoryController::FillStockList(DirectorySnapshot directory) {
   filling_ = true;
-  list->setUpdatesEnabled(false);
-  list->clear();
-  list->addItems(items);
-  list->setUpdatesEnabled(true);
+  stockRows_->ShowDirectory(std::move(directory));
   filling_ = false;
 }
 
-void DirectoryController::FillStockList(const std::vector<std::string>& items) {
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::string& item : items) texts.append(ToQString(item));
-  FillStockList(texts);
+void DirectoryController::FillStockList(std::vector<std::string> items) {
+  filling_ = true;
+  stockRows_->ShowItems(std::move(items));
+  filling_ = false;
 }
 
 void DirectoryController::SearchByCode() {
@@ -122,9 +118,8 @@ void DirectoryController::SearchByAbbreviation() {
 
 void DirectoryController::PickStock() {
   PickGuard = 1;
-  const QListWidgetItem* item = controls_.stockList->currentItem();
-  const std::string text = item ? item->text().toStdString() : std::string();
-  controls_.code->setText(ToQString(PickedStockCode(text)));
+  const QModelIndex current = controls_.stockList->currentIndex();
+  controls_.code->setText(ToQString(PickedStockCode(stockRows_->Text(current.row()))));
   PickGuard = 0;
 }
 
@@ -162,13 +157,14 @@ void DirectoryController::HidePickLists() {
 }
 
 void DirectoryController::OnDownArrow() {
-  QListWidget* list = controls_.stockList;
+  QListView* list = controls_.stockList;
   // The list has to be shown to take the focus.
   if (!list->isVisible()) ShowStockList();
   list->setFocus(Qt::OtherFocusReason);
-  if (list->count() > 0) {
+  if (stockRows_->rowCount() > 0) {
     filling_ = true;  // the pick below is the one of this key
-    list->setCurrentRow(0);
+    list->selectionModel()->setCurrentIndex(stockRows_->index(0),
+                                            QItemSelectionModel::ClearAndSelect);
     filling_ = false;
   }
   PickStock();

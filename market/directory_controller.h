@@ -4,24 +4,27 @@
 // incremental searches, the two picks and the show/hide rules of the pick
 // lists. Window thread; the download's worker hands its result back here.
 #include <QObject>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 #include "market/directory.h"
 
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPushButton;
 
 namespace qv {
 
 struct AppContext;
+class PickListModel;
 
 // The controls the directory works with (they belong to the list editor).
 struct DirectoryControls {
   QLineEdit* code = nullptr;           // 编辑框_自选股gpdm
   QLineEdit* abbreviation = nullptr;   // 编辑框_自选股pysx
   QPushButton* indexButton = nullptr;  // 按钮_分类指数
-  QListWidget* stockList = nullptr;    // 列表框_股票代码
+  QListView* stockList = nullptr;      // 列表框_股票代码, over the controller's model
   QListWidget* indexList = nullptr;    // 列表框_分类指数
 };
 
@@ -62,13 +65,16 @@ class DirectoryController : public QObject {
  private:
   void Connect();
   void ShowStockList();
-  void FillStockList(const QStringList& items);
-  void FillStockList(const std::vector<std::string>& items);
+  // Lists every item of `directory`, or the items of a search, in the
+  // stock list; a refill picks nothing.
+  void FillStockList(DirectorySnapshot directory);
+  void FillStockList(std::vector<std::string> items);
   void OnDownArrow();
 
   AppContext& ctx_;
   DirectoryControls controls_;
   DirectoryStore store_;
+  PickListModel* stockRows_ = nullptr;  // the stock list's model, owned by the list
   // A press in the abbreviation box that gave it the focus leaves the list
   // shown: the focus showed it, the press must not hide it again.
   bool abbreviationFocusFromPress_ = false;

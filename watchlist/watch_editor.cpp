@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,8 +88,9 @@ int CodeHintHeight(const QPlainTextEdit* hint) {
   return static_cast<int>(std::ceil(text.size().height()));
 }
 
-QListWidget* MakePickList(QWidget* page, const char* name, const char* accessibleName) {
-  auto* list = new QListWidget(page);
+template <class List>
+List* MakePickList(QWidget* page, const char* name, const char* accessibleName) {
+  auto* list = new List(page);
   list->setObjectName(QString::fromUtf8(name));
   list->setAccessibleName(QString::fromUtf8(accessibleName));
   list->setUniformItemSizes(true);
@@ -249,8 +251,8 @@ WatchEditorControls BuildWatchEditor(QWidget* page) {
 
   // The drop-down lists below the code box and the index button, over the
   // grid while they are shown.
-  c.stockList = MakePickList(page, "列表框_股票代码", "股票列表");
-  c.indexList = MakePickList(page, "列表框_分类指数", "分类指数列表");
+  c.stockList = MakePickList<QListView>(page, "列表框_股票代码", "股票列表");
+  c.indexList = MakePickList<QListWidget>(page, "列表框_分类指数", "分类指数列表");
   const int stockWidth = c.stockList->fontMetrics().horizontalAdvance(QStringLiteral("*ST深物业A|STswya|sz000011")) + 40;
   c.stockList->resize(stockWidth, kPickListHeight);
   new DropDownPlacer(c.code, c.group, c.stockList);

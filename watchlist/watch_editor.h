@@ -8,6 +8,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -28,7 +29,7 @@ struct WatchEditorControls {
   QLineEdit* code = nullptr;           // 编辑框_自选股gpdm
   QLineEdit* abbreviation = nullptr;   // 编辑框_自选股pysx
   QPushButton* indexButton = nullptr;  // 按钮_分类指数
-  QListWidget* stockList = nullptr;    // 列表框_股票代码
+  QListView* stockList = nullptr;      // 列表框_股票代码 (its model is the directory's)
   QListWidget* indexList = nullptr;    // 列表框_分类指数
   QLineEdit* price = nullptr;          // 编辑框_自选股mrjg
   QLineEdit* shares = nullptr;         // 编辑框_自选股mrgs

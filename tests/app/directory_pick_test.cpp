@@ -13,11 +13,13 @@ TEST_F(DirectoryPickTest, FirstStartWritesTheBuiltInDirectoryAndListsEveryLine) 
   Start("");
   EXPECT_EQ(FileBytes("dm.data"), std::string(BuiltInDirectoryBytes()));
   const auto directory = BuiltInDirectory();
-  ASSERT_EQ(StockList()->count(), static_cast<int>(directory->size()));
-  EXPECT_EQ(StockList()->count(), 5166);
-  EXPECT_EQ(StockList()->item(0)->text().toStdString(), directory->item(0));
-  EXPECT_EQ(StockList()->item(5165)->text().toStdString(), directory->item(5165));
+  ASSERT_EQ(RowCount(StockList()), static_cast<int>(directory->size()));
+  EXPECT_EQ(RowCount(StockList()), 5166);
+  EXPECT_EQ(RowText(StockList(), 0).toStdString(), directory->item(0));
+  EXPECT_EQ(RowText(StockList(), 5165).toStdString(), directory->item(5165));
   EXPECT_FALSE(StockList()->isVisible());
+  EXPECT_EQ(StockList()->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_TRUE(StockList()->uniformItemSizes());  // no row is measured but the first
   EXPECT_FALSE(IndexList()->isVisible());
   EXPECT_EQ(IndexList()->count(), 43);
   EXPECT_EQ(IndexList()->item(11)->text(), "沪深300|sh000300");
@@ -27,9 +29,9 @@ TEST_F(DirectoryPickTest, FirstStartWritesTheBuiltInDirectoryAndListsEveryLine) 
 TEST_F(DirectoryPickTest, AnExistingEmptyFileIsKeptAndGivesAnEmptyDirectory) {
   Start("", std::string());
   EXPECT_EQ(FileBytes("dm.data"), "");
-  EXPECT_EQ(StockList()->count(), 0);
+  EXPECT_EQ(RowCount(StockList()), 0);
   Type(AbbreviationBox(), "wka");
-  EXPECT_EQ(StockList()->count(), 0);
+  EXPECT_EQ(RowCount(StockList()), 0);
   // Codes can still be typed by hand.
   Type(CodeBox(), "sz000002");
   EXPECT_EQ(CodeBox()->text(), "sz000002");
@@ -83,8 +85,8 @@ TEST_F(DirectoryPickTest, CodeSearchListsEveryEntryThatContainsTheText) {
   for (std::size_t i = 0; i < directory->size(); ++i) {
     expected += directory->joined(i).find("600") != std::string::npos;
   }
-  EXPECT_EQ(StockList()->count(), expected);
-  EXPECT_EQ(StockList()->item(0)->text(), "浦发银行|pfyh|sh600000");
+  EXPECT_EQ(RowCount(StockList()), expected);
+  EXPECT_EQ(RowText(StockList(), 0), "浦发银行|pfyh|sh600000");
   // Lower-cased code box text; the box keeps what was typed.
   Retype(CodeBox(), "SH60000");
   EXPECT_EQ(CodeBox()->text(), "SH60000");
@@ -98,7 +100,7 @@ TEST_F(DirectoryPickTest, CodeSearchListsEveryEntryThatContainsTheText) {
   EXPECT_TRUE(Items(StockList()).contains(lastItem));
   // An empty code box lists the whole directory.
   Retype(CodeBox(), "");
-  EXPECT_EQ(StockList()->count(), static_cast<int>(directory->size()));
+  EXPECT_EQ(RowCount(StockList()), static_cast<int>(directory->size()));
 }
 
 TEST_F(DirectoryPickTest, PickingAStockWritesItsCodeWithoutSearchingAgain) {
@@ -108,8 +110,7 @@ TEST_F(DirectoryPickTest, PickingAStockWritesItsCodeWithoutSearchingAgain) {
   const QStringList before = Items(StockList());
   const int row = before.indexOf("万科A|wka|sz000002");
   ASSERT_GE(row, 0);
-  QTest::mouseClick(StockList()->viewport(), Qt::LeftButton, {},
-                    StockList()->visualItemRect(StockList()->item(row)).center());
+  QTest::mouseClick(StockList()->viewport(), Qt::LeftButton, {}, RowRect(StockList(), row).center());
   EXPECT_EQ(CodeBox()->text(), "sz000002");
   EXPECT_EQ(Items(StockList()), before);  // the pick ran no code search
   EXPECT_EQ(Directory().PickGuard, 0);
@@ -122,18 +123,18 @@ TEST_F(DirectoryPickTest, IndexPickWritesTheCodeAndTypingSearchesAgain) {
   Find<QPushButton>("按钮_分类指数")->click();
   EXPECT_FALSE(StockList()->isVisible());
   ASSERT_TRUE(IndexList()->isVisible());
-  const int all = StockList()->count();
+  const int all = RowCount(StockList());
   QTest::mouseClick(IndexList()->viewport(), Qt::LeftButton, {},
                     IndexList()->visualItemRect(IndexList()->item(11)).center());
   EXPECT_EQ(CodeBox()->text(), "sh000300");
-  EXPECT_EQ(StockList()->count(), all);  // no code search
+  EXPECT_EQ(RowCount(StockList()), all);  // no code search
   EXPECT_EQ(Directory().PickGuard, 0);
 
   // The index list hides when it loses the focus; typing searches again.
   Type(CodeBox(), "1");
   EXPECT_FALSE(IndexList()->isVisible());
   EXPECT_EQ(CodeBox()->text(), "sh0003001");
-  EXPECT_EQ(StockList()->count(), 0);
+  EXPECT_EQ(RowCount(StockList()), 0);
   Retype(CodeBox(), "sh000300");
   EXPECT_TRUE(StockList()->isVisible());
 }
@@ -184,15 +185,17 @@ TEST_F(DirectoryPickTest, DownArrowPicksTheFirstItemAndLosingTheFocusHidesTheLis
   Type(AbbreviationBox(), "pfyh");
   QTest::keyClick(AbbreviationBox(), Qt::Key_Down);
   EXPECT_TRUE(StockList()->hasFocus());
-  EXPECT_EQ(StockList()->currentRow(), 0);
+  EXPECT_EQ(StockList()->currentIndex().row(), 0);
   EXPECT_EQ(CodeBox()->text(), "sh600000");
-  // Arrows in the list pick as they go.
+  // Refilling the list picks nothing; arrows in the list pick as they go.
   Retype(AbbreviationBox(), "yh");
-  ASSERT_GT(StockList()->count(), 1);
+  ASSERT_GT(RowCount(StockList()), 1);
+  EXPECT_EQ(CodeBox()->text(), "sh600000");
+  EXPECT_FALSE(StockList()->currentIndex().isValid());
   QTest::keyClick(CodeBox(), Qt::Key_Down);
   QTest::keyClick(StockList(), Qt::Key_Down);
   EXPECT_EQ(CodeBox()->text().toStdString(),
-            PickedStockCode(StockList()->item(1)->text().toStdString()));
+            PickedStockCode(RowText(StockList(), 1).toStdString()));
 
   Edit("编辑框_自选股mrjg")->setFocus();
   EXPECT_FALSE(StockList()->isVisible());
@@ -200,7 +203,7 @@ TEST_F(DirectoryPickTest, DownArrowPicksTheFirstItemAndLosingTheFocusHidesTheLis
 
   // With an empty list the Down arrow writes the empty text.
   Retype(AbbreviationBox(), "zzzzzz");
-  ASSERT_EQ(StockList()->count(), 0);
+  ASSERT_EQ(RowCount(StockList()), 0);
   QTest::keyClick(AbbreviationBox(), Qt::Key_Down);
   EXPECT_EQ(CodeBox()->text(), "");
 }
@@ -211,10 +214,10 @@ TEST_F(DirectoryPickTest, OddDirectoryFilesLoad) {
   dm += "\xFF\xFE|bad|sh600000\r\n";
   for (int i = 0; i < 100000; ++i) dm += "a|b|sh" + std::to_string(100000 + i % 900000) + "\r\n";
   Start("", dm);
-  ASSERT_EQ(StockList()->count(), 4 + 100000);
-  EXPECT_EQ(StockList()->item(0)->text(), "平安银行|payh|sz000001");
-  EXPECT_EQ(StockList()->item(1)->text(), "两段|ld");
-  EXPECT_EQ(StockList()->item(2)->text(), "名|称|x|sz1|多|余");
+  ASSERT_EQ(RowCount(StockList()), 4 + 100000);
+  EXPECT_EQ(RowText(StockList(), 0), "平安银行|payh|sz000001");
+  EXPECT_EQ(RowText(StockList(), 1), "两段|ld");
+  EXPECT_EQ(RowText(StockList(), 2), "名|称|x|sz1|多|余");
   Type(AbbreviationBox(), "ld");
   EXPECT_EQ(Items(StockList()), QStringList{"两段|ld|"});
   Retype(CodeBox(), "称");
@@ -228,8 +231,8 @@ TEST_F(DirectoryPickTest, DownloadOneSecondAfterStart) {
   const std::string served = EncodeGb18030("新股一|xgy|sh688001\r\n新股二|xge|sz301001");
   server_.Serve("/dm.txt", served);
   Start("");
-  EXPECT_EQ(StockList()->count(), 5166);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return StockList()->count() == 2; }, 5000));
+  EXPECT_EQ(RowCount(StockList()), 5166);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowCount(StockList()) == 2; }, 5000));
   EXPECT_EQ(FileBytes("dm.data"), served);
   EXPECT_EQ(Items(StockList()), (QStringList{"新股一|xgy|sh688001", "新股二|xge|sz301001"}));
   EXPECT_EQ(app_->window->Timer(QStringLiteral("时钟6"))->Period(), 0);
@@ -244,8 +247,8 @@ TEST_F(DirectoryPickTest, DownloadOfAnErrorPageKeepsTheFileAndReloadsIt) {
   Start("", mine);
   // The user's search is replaced by the reloaded directory.
   Type(AbbreviationBox(), "zzz");
-  ASSERT_EQ(StockList()->count(), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return StockList()->count() == 1; }, 5000));
+  ASSERT_EQ(RowCount(StockList()), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowCount(StockList()) == 1; }, 5000));
   EXPECT_EQ(server_.RequestCount("/dm.txt"), 1u);
   EXPECT_EQ(FileBytes("dm.data"), mine);
 }

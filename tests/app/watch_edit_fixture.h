@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,7 +111,7 @@ class WatchEditFixture : public ::testing::Test {
   QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }
   QLineEdit* CodeBox() { return Edit("编辑框_自选股gpdm"); }
   QLineEdit* AbbreviationBox() { return Edit("编辑框_自选股pysx"); }
-  QListWidget* StockList() { return Find<QListWidget>("列表框_股票代码"); }
+  QListView* StockList() { return Find<QListView>("列表框_股票代码"); }
   QListWidget* IndexList() { return Find<QListWidget>("列表框_分类指数"); }
   QPushButton* AddButton() { return Find<QPushButton>("按钮_添加自选股"); }
 
@@ -139,9 +140,17 @@ class WatchEditFixture : public ::testing::Test {
     QTest::keyClick(box, Qt::Key_Backspace);
     Type(box, text);
   }
-  static QStringList Items(const QListWidget* list) {
+  // The rows of a pick list, as its model gives them to the view.
+  static int RowCount(const QAbstractItemView* list) { return list->model()->rowCount(); }
+  static QString RowText(const QAbstractItemView* list, int row) {
+    return list->model()->index(row, 0).data().toString();
+  }
+  static QRect RowRect(const QAbstractItemView* list, int row) {
+    return list->visualRect(list->model()->index(row, 0));
+  }
+  static QStringList Items(const QAbstractItemView* list) {
     QStringList items;
-    for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
+    for (int i = 0; i < RowCount(list); ++i) items.append(RowText(list, i));
     return items;
   }
   // The centre of a grid cell in the grid's viewport.
