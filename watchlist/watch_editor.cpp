@@ -17,6 +17,7 @@
 #include "market/directory.h"
 #include "ui/bgr_color.h"
 #include "ui/clickable_label.h"
+#include "ui/first_show.h"
 #include "watchlist/watch_tab.h"
 
 namespace qv {
@@ -159,6 +160,29 @@ unsigned CodeBoxBackground(const QLineEdit* box) {
                                     QPalette::Base));
 }
 
+namespace {
+
+void PlaceHintsAndLists(const WatchEditorControls& c) {
+  // The code hint's two lines above the menu hint's one, right of the editor.
+  const int top = c.group->y();
+  const int hintLeft = c.group->geometry().right() + 1 + kHintGap;
+  const int hintWidth = kWatchRowsRight - hintLeft;
+  const int editorBottom = top + kWatchEditorHeight;
+  const int menuHintHeight = c.menuHint->sizeHint().height();
+  c.menuHint->setGeometry(hintLeft, editorBottom - menuHintHeight, hintWidth, menuHintHeight);
+  c.codeHint->setGeometry(hintLeft, top, hintWidth,
+                          std::min(CodeHintHeight(c.codeHint), c.menuHint->y() - top));
+
+  const int stockWidth =
+      c.stockList->fontMetrics().horizontalAdvance(QStringLiteral("*ST深物业A|STswya|sz000011")) + 40;
+  c.stockList->resize(stockWidth, kPickListHeight);
+  const int indexWidth =
+      c.indexList->fontMetrics().horizontalAdvance(QStringLiteral("深-深证综指|sz399106")) + 40;
+  c.indexList->resize(indexWidth, kPickListHeight);
+}
+
+}  // namespace
+
 WatchEditorControls BuildWatchEditor(QWidget* page) {
   WatchEditorControls c;
   c.group = new QGroupBox(QString::fromUtf8(kEditorAddTitle), page);
@@ -217,10 +241,7 @@ WatchEditorControls BuildWatchEditor(QWidget* page) {
   c.moveDown->setGeometry(kWatchTabMargin + kWatchMoveLabelWidth + kWatchMoveLabelGap,
                           kWatchTabTop, kWatchMoveLabelWidth, moveHeight);
 
-  // The hints at the right of the editor: the code hint's two lines above
-  // the menu hint's one.
-  const int hintLeft = c.group->geometry().right() + 1 + kHintGap;
-  const int hintWidth = kWatchRowsRight - hintLeft;
+  // The hints at the right of the editor.
   c.codeHint = new QPlainTextEdit(page);
   c.codeHint->setObjectName(QStringLiteral("编辑框6"));
   c.codeHint->setPlainText(QStringLiteral("上海代码前+sh,深圳的代码前+sz\n上证指数:sh000001 深圳成指:sz399001"));
@@ -243,21 +264,11 @@ WatchEditorControls BuildWatchEditor(QWidget* page) {
   c.menuHint->setAccessibleName(c.menuHint->text());
   UseHintFont(c.menuHint);
 
-  const int editorBottom = top + kWatchEditorHeight;
-  const int menuHintHeight = c.menuHint->sizeHint().height();
-  c.menuHint->setGeometry(hintLeft, editorBottom - menuHintHeight, hintWidth, menuHintHeight);
-  c.codeHint->setGeometry(hintLeft, top, hintWidth,
-                          std::min(CodeHintHeight(c.codeHint), c.menuHint->y() - top));
-
   // The drop-down lists below the code box and the index button, over the
   // grid while they are shown.
   c.stockList = MakePickList<QListView>(page, "列表框_股票代码", "股票列表");
   c.indexList = MakePickList<QListWidget>(page, "列表框_分类指数", "分类指数列表");
-  const int stockWidth = c.stockList->fontMetrics().horizontalAdvance(QStringLiteral("*ST深物业A|STswya|sz000011")) + 40;
-  c.stockList->resize(stockWidth, kPickListHeight);
   new DropDownPlacer(c.code, c.group, c.stockList);
-  const int indexWidth = c.indexList->fontMetrics().horizontalAdvance(QStringLiteral("深-深证综指|sz399106")) + 40;
-  c.indexList->resize(indexWidth, kPickListHeight);
   new DropDownPlacer(c.indexButton, c.group, c.indexList);
   for (std::string_view item : kIndexPickList) {
     c.indexList->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
@@ -271,6 +282,10 @@ WatchEditorControls BuildWatchEditor(QWidget* page) {
   QWidget::setTabOrder(c.price, c.shares);
   QWidget::setTabOrder(c.shares, c.reason);
   QWidget::setTabOrder(c.reason, c.add);
+
+  // The hints and the lists are measured and sized when the tab is first
+  // opened.
+  WhenFirstShown(page, [c] { PlaceHintsAndLists(c); });
   return c;
 }
 
