@@ -1,9 +1,11 @@
 #include "common/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -11,16 +13,35 @@
 namespace qv {
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-  if (!FileExists(path)) return std::nullopt;  // a folder opens, then fails to read
-  try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-  } catch (const std::exception&) {
-    return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat st {};
+  // A folder opens, then fails to read.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    try {
+      std::string data;
+      data.resize(static_cast<std::size_t>(st.st_size) + 1);  // +1 sees the end at once
+      std::size_t used = 0;
+      bool ok = true;
+      for (;;) {
+        if (used == data.size()) data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        used += static_cast<std::size_t>(n);
+      }
+      if (ok) {
+        data.resize(used);
+        bytes = std::move(data);
+      }
+    } catch (const std::exception&) {
+      bytes.reset();
+    }
   }
+  ::close(fd);
+  return bytes;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
