@@ -45,18 +45,23 @@ PY
 }
 
 # Warm the file cache once; then the programs take turns, so that the load
-# of the machine falls on all of them alike.
+# of the machine falls on all of them alike. First starts run in a second
+# round: the files they write and sync would slow down the start after them.
 mkdir "$work/later"
 "$empty" >/dev/null 2>&1 || true
 "$shot" --first-paint "$work/later" >/dev/null 2>&1 || true
 for _ in $(seq "$runs"); do
   once empty "$empty"
   once empty-with-label "$empty" --label
+  once quorvane "$shot" --first-paint "$work/later"
+done
+for _ in $(seq "$runs"); do
+  once empty-2 "$empty"
   rm -rf "$work/first"; mkdir "$work/first"
   once quorvane-first "$shot" --first-paint "$work/first"
-  once quorvane "$shot" --first-paint "$work/later"
 done
 summary empty
 summary empty-with-label
-summary quorvane-first
 summary quorvane
+summary empty-2
+summary quorvane-first
