@@ -15,6 +15,7 @@
 #include "ui/balloon_tip.h"
 #include "ui/clickable_label.h"
 #include "ui/clickable_line_edit.h"
+#include "ui/first_show.h"
 #include "ui/web_pane.h"
 
 namespace qv {
@@ -131,10 +132,13 @@ void MainWindow::BuildFlashTab(QWidget* page) {
                                   QStringLiteral("关闭大智慧flash"));
   ClickableLabel* full =
       MakeLink(page, QStringLiteral("超级链接框2"), QStringLiteral("放大到全屏看大智慧flash"));
-  const int h = PlaceRow(kPageMargin, kPageMargin, kPageGap, {open, close, full});
   flashPane_ =
       new WebPane(QStringLiteral("超文本浏览框_大智慧flash"), QStringLiteral("大智慧flash"), page);
-  flashPane_->move(kPaneLeft, kPageMargin + h + 2);
+  // The tab starts hidden: its row is measured when it is first opened.
+  WhenFirstShown(page, [open, close, full, pane = flashPane_] {
+    const int h = PlaceRow(kPageMargin, kPageMargin, kPageGap, {open, close, full});
+    pane->move(kPaneLeft, kPageMargin + h + 2);
+  });
 }
 
 void MainWindow::BuildStrip() {

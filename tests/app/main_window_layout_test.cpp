@@ -270,6 +270,12 @@ TEST_F(MainWindowLayoutTest, PagesOpenedLaterShowTheirHelpTextsWhole) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
   ASSERT_EQ(Window().Tabs()->currentIndex(), 0);
 
+  Window().Tabs()->setCurrentIndex(1);
+  auto* flashOpen = Find<QWidget>("按钮_大智慧flash");
+  ASSERT_NE(flashOpen, nullptr);
+  EXPECT_GE(flashOpen->width(), flashOpen->sizeHint().width());
+  EXPECT_GT(Find<QWidget>("超文本浏览框_大智慧flash")->y(), flashOpen->geometry().bottom());
+
   Window().Tabs()->setCurrentIndex(Window().FindTabByName("加密记事本"));
   auto* noteHelp = Find<QLabel>("标签_记事本说明");
   ASSERT_NE(noteHelp, nullptr);
