@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "app/app_context.h"
 #include "app/main_window_controller.h"
 #include "app/qt_paths.h"
 #include "app/startup.h"
+#include "platform/worker.h"
 #include "support/counting_http_client.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shell.h"
@@ -23,6 +25,14 @@ class MainWindowFixture : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     ASSERT_TRUE(desktop_.isValid());
     shell_ = std::make_unique<FakeShell>(desktop_.path());
+  }
+
+  // Workers started by the window's timers use the fake services below;
+  // they end before the services do.
+  void TearDown() override {
+    EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 15000));
+    app_.reset();
+    ctx_.reset();
   }
 
   void Start() {
