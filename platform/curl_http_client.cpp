@@ -1,5 +1,7 @@
 #include "platform/curl_http_client.h"
 
+#include <csignal>
+
 #include "platform/curl_library.h"
 #include "platform/worker.h"
 
@@ -61,7 +63,10 @@ struct HeaderList {
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {}
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {
+  // Writes to a socket the peer closed must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 std::string CurlHttpClient::Get(const std::string& url, const std::vector<std::string>& headers) {
   if (WorkersShuttingDown()) return {};

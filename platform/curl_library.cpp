@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <csignal>
 #include <mutex>
 
 namespace qv {
@@ -15,8 +14,6 @@ bool Bind(void* library, const char* name, F& slot) {
 }
 
 const CurlLibrary* Load() {
-  // Writes to a socket the peer closed must not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
   void* library = nullptr;
   for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
     library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
