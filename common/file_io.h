@@ -7,7 +7,8 @@
 
 namespace qv {
 
-// The file's bytes, or nothing when it cannot be opened.
+// The file's bytes; nothing when it is missing, is no regular file (a folder)
+// or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 
 // Replaces the file as a whole: writes a temporary file beside it, flushes it

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <utility>
 
@@ -250,15 +249,8 @@ std::string DecodeDirectoryBytes(std::string_view bytes) {
 }
 
 DirectorySnapshot LoadDirectory(const std::filesystem::path& path) {
-  std::optional<std::string> bytes;
-  // A folder or an unreadable file is no directory; reading one throws.
-  if (FileExists(path)) {
-    try {
-      bytes = ReadFileBytes(path);
-    } catch (const std::exception&) {
-      bytes.reset();
-    }
-  }
+  // A missing or unreadable file, or a folder, is no directory.
+  const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::make_shared<const Directory>();
   return ParseDirectory(*bytes);
 }
