@@ -56,11 +56,7 @@ std::string FormatWatchListFile(const std::vector<WatchEntry>& entries) {
 
 void LoadWatchList(const std::filesystem::path& file, WatchList& list) {
   std::vector<WatchEntry> entries;
-  if (FileExists(file)) {
-    if (std::optional<std::string> bytes = ReadFileBytes(file)) {
-      entries = ParseWatchListFile(*bytes);
-    }
-  }
+  if (std::optional<std::string> bytes = ReadFileBytes(file)) entries = ParseWatchListFile(*bytes);
   WatchListChange change(list);
   change.Entries() = std::move(entries);
 }
