@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "app/font_warmup.h"
-#include "app/qt_paths.h"
-#include "app/shell_services.h"
+#include "platform/qt_paths.h"
+#include "platform/shell_services.h"
 #include "app/startup.h"
 #include "platform/curl_http_client.h"
 #include "platform/dialogs.h"

@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "app/desktop_launcher.h"
 #include "app/maker_hosts.h"
-#include "app/qt_paths.h"
-#include "app/shell_services.h"
+#include "platform/qt_paths.h"
+#include "platform/shell_services.h"
 #include "app/version.h"
 #include "platform/dialogs.h"
 #include "platform/window_timer.h"

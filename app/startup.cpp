@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "app/main_window_controller.h"
-#include "app/shell_services.h"
+#include "platform/shell_services.h"
 #include "app/version.h"
 #include "calculator/calculator_controller.h"
 #include "common/file_io.h"
@@ -22,6 +22,7 @@
 #include "ui/web_pane.h"
 #include "watchlist/watch_edit_feature.h"
 #include "watchlist/watch_list_controller.h"
+#include "watchlist/watch_state.h"
 
 namespace qv {
 namespace {
@@ -56,8 +57,8 @@ bool ResetFlags(MainApplication& app) {
   app.watchEditing->Directory().PickGuard = 0;
   app.windowController->ResetFlashState();
   // The four alert latches go to 1 here.
-  app.ctx.watchList->list.RefreshAbortFlag = 0;
-  app.ctx.watchList->list.RefreshBusyFlag = 0;
+  app.watchState->list.RefreshAbortFlag = 0;
+  app.watchState->list.RefreshBusyFlag = 0;
   return true;
 }
 
@@ -82,7 +83,7 @@ bool ComputePaths(MainApplication& app) {
 // 4. The lists start empty.
 bool EmptyLists(MainApplication& app) {
   // The launcher list is emptied here.
-  WatchListChange(app.ctx.watchList->list).Entries().clear();
+  WatchListChange(app.watchState->list).Entries().clear();
   return true;
 }
 
@@ -217,11 +218,11 @@ bool PendingUpdateReady(const AppContext& context) {
 }
 
 std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
-  // Process-wide state of the features is created with the context.
   auto app = std::make_unique<MainApplication>(context);
+  app->watchState = std::make_shared<WatchListState>();
   app->window = std::make_unique<MainWindow>();
   app->windowController = std::make_unique<MainWindowController>(context, *app->window);
-  app->watchList = std::make_unique<WatchListController>(context, *app->window, context.watchList);
+  app->watchList = std::make_unique<WatchListController>(context, *app->window, app->watchState);
   app->watchEditing = std::make_unique<WatchEditFeature>(context, *app->window, *app->watchList);
   app->calculator = std::make_unique<CalculatorController>(context, *app->window);
   app->notepad = std::make_unique<NotepadController>(context, *app->window);

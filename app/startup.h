@@ -6,6 +6,7 @@
 namespace qv {
 
 struct AppContext;
+struct WatchListState;
 class MainWindow;
 class CalculatorController;
 class MainWindowController;
@@ -19,6 +20,11 @@ struct MainApplication {
   ~MainApplication();
 
   AppContext& ctx;
+  // Process-wide state of the features, created here and handed to their
+  // controllers. The watch list is shared with its refresh worker, which may
+  // outlive the window.
+  std::shared_ptr<WatchListState> watchState;
+
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<MainWindowController> windowController;
   // Controllers of later features follow; they are destroyed before the window.

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/shell_services.h"
+#include "platform/app_context.h"
+#include "platform/shell_services.h"
 #include "market/directory_controller.h"
 #include "market/directory_data.h"
 #include "platform/curl_http_client.h"

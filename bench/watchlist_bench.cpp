@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/qt_paths.h"
-#include "app/shell_services.h"
+#include "platform/app_context.h"
+#include "platform/qt_paths.h"
+#include "platform/shell_services.h"
 #include "app/startup.h"
 #include "common/encoding.h"
 #include "common/file_io.h"

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "calculator/single_trade_controller.h"
 #include "platform/dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "platform/dialogs.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <exception>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "market/pick_list_model.h"
 #include "platform/ui_dispatch.h"
 #include "platform/worker.h"

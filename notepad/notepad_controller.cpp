@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "notepad/note_file.h"
 #include "platform/dialogs.h"
 #include "ui/main_window.h"

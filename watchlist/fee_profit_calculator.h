@@ -2,7 +2,7 @@
 // A ProfitCalculator over the single-trade fee engine, holding the
 // calculator's field texts itself: for use while the calculator's own
 // controls are not there.
-#include "app/settings.h"
+#include "common/settings.h"
 #include "calculator/single_trade.h"
 #include "watchlist/profit_calculator.h"
 

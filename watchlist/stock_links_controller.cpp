@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "app/app_context.h"
-#include "app/shell_services.h"
+#include "platform/app_context.h"
+#include "platform/shell_services.h"
 #include "ui/main_window.h"
 #include "watchlist/watch_grid.h"
 #include "watchlist/watch_list_controller.h"

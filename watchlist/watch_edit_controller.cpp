@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "market/directory_controller.h"
 #include "market/quote.h"
 #include "platform/dialogs.h"

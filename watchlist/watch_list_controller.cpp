@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "market/quote.h"
 #include "platform/http_client.h"
 #include "platform/ui_dispatch.h"

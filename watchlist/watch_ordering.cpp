@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "common/encoding.h"
 #include "platform/dialogs.h"
 #include "platform/window_timer.h"

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_context.h"
+#include "platform/app_context.h"
 #include "app/font_warmup.h"
-#include "app/qt_paths.h"
-#include "app/shell_services.h"
+#include "platform/qt_paths.h"
+#include "platform/shell_services.h"
 #include "app/startup.h"
 #include "first_paint.h"
 #include "platform/curl_http_client.h"

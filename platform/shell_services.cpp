@@ -1,4 +1,4 @@
-#include "app/shell_services.h"
+#include "platform/shell_services.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

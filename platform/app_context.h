@@ -1,14 +1,13 @@
 #pragma once
 // What the controllers of the running program share: its directory and
 // files, its settings and the platform services. One per process; tests
-// build one on a directory of their own. Subsystems add their process-wide
-// state here.
+// build one on a directory of their own. Paths and services only: the
+// process-wide state of a feature lives in its own folder, is created by
+// start-up and is handed to the controllers that use it.
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/settings.h"
-#include "watchlist/watch_state.h"
+#include "common/settings.h"
 
 namespace qv {
 
@@ -71,11 +70,6 @@ struct AppContext {
   HttpClient& http;
   Dialogs& dialogs;
   ShellServices& shell;
-
-  // Process-wide state of the subsystems follows.
-  // The watch list, its refresh flags and selected row (shared with its
-  // refresh worker, which may outlive the window).
-  std::shared_ptr<WatchListState> watchList = std::make_shared<WatchListState>();
 };
 
 }  // namespace qv

@@ -1,8 +1,8 @@
-#include "app/settings.h"
+#include "common/settings.h"
 
 #include <mutex>
 
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "common/file_io.h"
 
 namespace qv {
