@@ -66,14 +66,14 @@ TEST_F(StockLinksOpenTest, AllNineLinksOpenTheirAddresses) {
       {"查看该股level2", "http://www.quorvane.com/gpdm.asp?gpdm=000002"},
   };
   for (const Case& c : cases) {
-    shell_.opened.clear();
+    shell_->opened.clear();
     Choose(2, QString::fromUtf8(c.item));
-    EXPECT_EQ(shell_.opened, QStringList{QString::fromUtf8(c.url)}) << c.item;
+    EXPECT_EQ(shell_->opened, QStringList{QString::fromUtf8(c.url)}) << c.item;
   }
   // The Sina page keeps the prefix of a Shanghai code.
-  shell_.opened.clear();
+  shell_->opened.clear();
   Choose(1, "新浪-该股信息");
-  EXPECT_EQ(shell_.opened, QStringList{"http://finance.sina.com.cn/realstock/company/sh600000/nc.shtml"});
+  EXPECT_EQ(shell_->opened, QStringList{"http://finance.sina.com.cn/realstock/company/sh600000/nc.shtml"});
   EXPECT_EQ(List().Size(), 2u);
 }
 
@@ -84,7 +84,7 @@ TEST_F(StockLinksOpenTest, HostsComeFromTheSettings) {
         "site=site.test\r\n");
   ClickRow(1);
   for (const StockSiteInfo& site : kStockSites) Feature().Links().OpenStockPage(site.site);
-  EXPECT_EQ(shell_.opened,
+  EXPECT_EQ(shell_->opened,
             (QStringList{"http://127.0.0.1:81/realstock/company/sz000002/nc.shtml",
                          "http://sohu.test/q/bc.php?code=000002", "http://163.test/quote/000002.html",
                          "http://hexun.test/000002.shtml", "http://em.test:8080/000002.html",
@@ -98,7 +98,7 @@ TEST_F(StockLinksOpenTest, NoStockSelectedOpensNothing) {
   Start("sz000002|万科A|9|200|");
   for (const StockSiteInfo& site : kStockSites) Feature().Links().OpenStockPage(site.site);
   Feature().Links().OpenInCalculator();
-  EXPECT_TRUE(shell_.opened.isEmpty());
+  EXPECT_TRUE(shell_->opened.isEmpty());
   EXPECT_EQ(app_->window->Tabs()->tabText(app_->window->Tabs()->currentIndex()), "我的自选股");
 }
 

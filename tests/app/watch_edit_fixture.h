@@ -14,27 +14,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/qt_paths.h"
-#include "app/startup.h"
-#include "common/encoding.h"
-#include "common/file_io.h"
-#include "fakes/fake_http_server.h"
-#include "fakes/fake_quote_service.h"
 #include "market/directory_controller.h"
-#include "platform/curl_http_client.h"
+#include "support/program_fixture.h"
 #include "platform/window_timer.h"
-#include "platform/worker.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_shell.h"
-#include "ui/main_window.h"
 #include "watchlist/watch_edit_controller.h"
 #include "watchlist/watch_edit_feature.h"
 #include "watchlist/watch_grid.h"
@@ -58,37 +46,14 @@ inline QuoteRecord TestQuote(const std::string& name, const char* last = "10") {
   return q;
 }
 
-class WatchEditFixture : public ::testing::Test {
+class WatchEditFixture : public ProgramFixture {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-  void TearDown() override {
-    if (app_) app_->watchList->List().RefreshAbortFlag = 1;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMenu")) w->hide();
-    }
-    EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 15000));
-    app_.reset();
-    ctx_.reset();
-  }
-
   // Starts on a watch list of `zxg` ("" for no file) and a directory file
   // of `dm` bytes (none: the built-in one is written at startup).
   void Start(const std::string& zxg, std::optional<std::string> dm = std::nullopt,
              const std::string& extraHosts = {}) {
-    http_ = std::make_unique<CurlHttpClient>();
-    ASSERT_TRUE(WriteFileAtomic(Dir() / "lvdlq.ini",
-                                EncodeGb18030("[hosts]\r\nquote=" + server_.host() +
-                                              "\r\nupdate=" + server_.host() + "\r\n" +
-                                              extraHosts)));
-    if (!zxg.empty()) {
-      ASSERT_TRUE(WriteFileAtomic(Dir() / "zxg.data", EncodeGb18030(zxg)));
-    }
-    if (dm) {
-      ASSERT_TRUE(WriteFileAtomic(Dir() / "dm.data", *dm));
-    }
-    ctx_ = std::make_unique<AppContext>(Dir(), "quorvane", AppServices{*http_, dialogs_, shell_});
-    app_ = StartApplication(*ctx_);
+    ASSERT_NO_FATAL_FAILURE(
+        StartProgram({.extraHosts = extraHosts, .watchList = zxg, .directoryBytes = dm}));
     if (stopDownload_) app_->window->Timer(QStringLiteral("时钟6"))->SetPeriod(0);
     app_->window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->window.get()));
@@ -97,10 +62,7 @@ class WatchEditFixture : public ::testing::Test {
     app_->window->Tabs()->setCurrentIndex(app_->window->FindTabByName(QStringLiteral("我的自选股")));
   }
 
-  std::filesystem::path Dir() const { return ToPath(dir_.path()); }
-  std::string FileBytes(const char* name) const {
-    return ReadFileBytes(Dir() / name).value_or("<missing>");
-  }
+  std::filesystem::path Dir() const { return ProgramDir(); }
 
   template <class T>
   T* Find(const char* name) {
@@ -166,14 +128,6 @@ class WatchEditFixture : public ::testing::Test {
   }
 
   bool stopDownload_ = true;
-  QTemporaryDir dir_;
-  FakeHttpServer server_;
-  FakeQuoteService service_{server_};
-  FakeDialogs dialogs_;
-  FakeShell shell_;
-  std::unique_ptr<CurlHttpClient> http_;
-  std::unique_ptr<AppContext> ctx_;
-  std::unique_ptr<MainApplication> app_;
 };
 
 // Watch-list file lines "code|name|price|shares|reason" for `count` stocks

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/qt_paths.h"
+#include "platform/app_context.h"
+#include "platform/qt_paths.h"
 #include "app/startup.h"
 #include "calculator/single_trade.h"
 #include "common/encoding.h"
@@ -30,6 +30,7 @@
 #include "platform/worker.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shell.h"
+#include "support/program_fixture.h"
 #include "ui/main_window.h"
 #include "watchlist/profit_calculator.h"
 #include "watchlist/watch_grid.h"
@@ -58,31 +59,11 @@ QuoteRecord Quote(const std::string& name, const char* last, const char* prevClo
 
 const char* const kCodes[] = {"sh600000", "sz000002", "sh601398"};
 
-class WatchRefreshTest : public ::testing::Test {
+class WatchRefreshTest : public ProgramFixture {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-  void TearDown() override {
-    if (app_) {
-      app_->watchList->List().RefreshAbortFlag = 1;
-      server_.SetFailure(FakeFailure::None);
-      server_.SetLatency(0ms);
-    }
-    EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, 15000));
-    app_.reset();
-    ctx_.reset();
-  }
-
   // Starts the program on a watch list of `lines` ("" for none).
   void Start(const std::string& lines, HttpLimits limits = {}) {
-    http_ = std::make_unique<CurlHttpClient>(limits);
-    ASSERT_TRUE(WriteFileAtomic(Dir() / "lvdlq.ini",
-                                EncodeGb18030("[hosts]\r\nquote=" + server_.host() + "\r\n")));
-    if (!lines.empty()) {
-      ASSERT_TRUE(WriteFileAtomic(Dir() / "zxg.data", EncodeGb18030(lines)));
-    }
-    ctx_ = std::make_unique<AppContext>(Dir(), "quorvane", AppServices{*http_, dialogs_, shell_});
-    app_ = StartApplication(*ctx_);
+    StartProgram({.fakeHosts = {"quote"}, .watchList = lines, .limits = limits});
   }
   void StartWithThreeStocks(HttpLimits limits = {}) {
     Start("sh600000|浦发银行|10|1000|长期\r\nsz000002|万科A|10|100|\r\nsh601398|工商银行|||", limits);
@@ -91,7 +72,7 @@ class WatchRefreshTest : public ::testing::Test {
     service_.SetQuote(kCodes[2], Quote("工商银行", "10"));
   }
 
-  std::filesystem::path Dir() const { return ToPath(dir_.path()); }
+  std::filesystem::path Dir() const { return ProgramDir(); }
   WatchListController& Watch() { return *app_->watchList; }
   WatchList& List() { return Watch().List(); }
   WatchGrid& Grid() { return Watch().Grid(); }
@@ -113,15 +94,6 @@ class WatchRefreshTest : public ::testing::Test {
     ASSERT_TRUE(WaitForIdle());
     Watch().StopLiveRefresh();
   }
-
-  QTemporaryDir dir_;
-  FakeHttpServer server_;
-  FakeQuoteService service_{server_};
-  FakeDialogs dialogs_;
-  FakeShell shell_;
-  std::unique_ptr<CurlHttpClient> http_;
-  std::unique_ptr<AppContext> ctx_;
-  std::unique_ptr<MainApplication> app_;
 };
 
 TEST_F(WatchRefreshTest, StartRunsAPassAtOnceAndStopEndsTheRefresh) {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/qt_paths.h"
+#include "platform/app_context.h"
+#include "platform/qt_paths.h"
 #include "app/startup.h"
 #include "common/encoding.h"
 #include "common/file_io.h"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "common/file_io.h"
 #include "market/directory.h"
 #include "market/directory_data.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -24,20 +26,16 @@ namespace fs = std::filesystem;
 class DirectoryFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-directory-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.path();
     path_ = dir_ / "dm.data";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Write(const std::string& bytes) {
     std::ofstream out(path_, std::ios::binary);
     out << bytes;
   }
 
+  test::TempDir temp_{"qv-directory"};
   fs::path dir_;
   fs::path path_;
 };

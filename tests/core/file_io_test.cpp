@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/file_io.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -11,8 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ReadFileBytes, GivesEveryByteOrNothing) {
-  const fs::path dir = fs::temp_directory_path() / "qv-file-io-test";
-  fs::remove_all(dir);
+  const test::TempDir temp("qv-file-io");
+  const fs::path dir = temp.path();
   fs::create_directories(dir / "folder");
 
   std::string binary;
@@ -24,7 +25,6 @@ TEST(ReadFileBytes, GivesEveryByteOrNothing) {
   }
   EXPECT_EQ(ReadFileBytes(dir / "missing"), std::nullopt);
   EXPECT_EQ(ReadFileBytes(dir / "folder"), std::nullopt);
-  fs::remove_all(dir);
 }
 
 }  // namespace

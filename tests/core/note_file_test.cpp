@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "common/encoding.h"
 #include "common/file_io.h"
 #include "notepad/note_cipher.h"
 #include "notepad/note_file.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -15,15 +17,11 @@ namespace fs = std::filesystem;
 class NoteFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-note-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.path();
     file_ = dir_ / kNoteFileName;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
+  test::TempDir temp_{"qv-note"};
   fs::path dir_, file_;
 };
 

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "common/encoding.h"
 #include "common/file_io.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -16,20 +18,13 @@ namespace fs = std::filesystem;
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-settings-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.path();
     file_ = dir_ / kSettingsFileName;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
   }
   void Put(std::string_view utf8) { ASSERT_TRUE(WriteFileAtomic(file_, EncodeGb18030(utf8))); }
   std::string Content() { return DecodeGb18030(ReadFileBytes(file_).value_or("<missing>")); }
 
+  test::TempDir temp_{"qv-settings"};
   fs::path dir_, file_;
 };
 

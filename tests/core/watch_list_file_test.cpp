@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/encoding.h"
 #include "common/file_io.h"
 #include "watchlist/watch_list_file.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -40,20 +42,16 @@ std::vector<std::string> Stored(const std::vector<WatchEntry>& entries) {
 class WatchListFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-watch-file-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.path();
     file_ = dir_ / "zxg.data";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Put(const std::vector<WatchEntry>& entries) {
     WatchListChange change(list_);
     change.Entries() = entries;
   }
 
+  test::TempDir temp_{"qv-watch-file"};
   fs::path dir_;
   fs::path file_;
   WatchList list_;

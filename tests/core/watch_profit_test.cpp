@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "watchlist/fee_profit_calculator.h"
 #include "watchlist/profit_totals.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -148,10 +149,8 @@ TEST(WatchProfitTest, FeeEngineGivesTheCalculatorsFigures) {
 }
 
 TEST(WatchProfitTest, FeeFieldsFollowTheSettings) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("qv-watch-fees-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  Settings settings = Settings::InDirectory(dir);
+  const test::TempDir dir("qv-watch-fees");
+  Settings settings = Settings::InDirectory(dir.path());
   std::filesystem::remove(settings.File());
 
   FeeFields defaults = FeeFieldsFromSettings(settings);
@@ -176,7 +175,6 @@ TEST(WatchProfitTest, FeeFieldsFollowTheSettings) {
 
   settings.Write("main", "印花税买卖判断", "随便");
   EXPECT_EQ(FeeFieldsFromSettings(settings).stampMode, "单边卖收");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

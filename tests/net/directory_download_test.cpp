@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "market/directory.h"
 #include "market/directory_data.h"
 #include "platform/curl_http_client.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -29,15 +31,10 @@ const std::string kNew = EncodeGb18030("浦发银行|pfyh|sh600000\r\n万科A|wk
 class DirectoryDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-dm-download-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.path();
     path_ = dir_ / "dm.data";
     ASSERT_TRUE(WriteFileAtomic(path_, kOld));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Downloads from `host` and checks that the file and the loaded directory
   // are the old ones.
@@ -57,6 +54,7 @@ class DirectoryDownloadTest : public ::testing::Test {
 
   CurlHttpClient http_{HttpLimits{1000, 3000}};
   FakeHttpServer server_;
+  test::TempDir temp_{"qv-dm-download"};
   fs::path dir_;
   fs::path path_;
 };

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/shell_services.h"
+#include "platform/shell_services.h"
 
 namespace qv::test {
 
