@@ -30,7 +30,9 @@ const CurlLibrary* Load() {
                      Bind(library, "curl_easy_setopt", api.easySetopt) &&
                      Bind(library, "curl_easy_perform", api.easyPerform) &&
                      Bind(library, "curl_slist_append", api.slistAppend) &&
-                     Bind(library, "curl_slist_free_all", api.slistFreeAll);
+                     Bind(library, "curl_slist_free_all", api.slistFreeAll) &&
+                     Bind(library, "curl_easy_getinfo", api.easyGetinfo) &&
+                     Bind(library, "curl_easy_strerror", api.easyStrerror);
   if (!bound || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
   // Never unloaded and no curl_global_cleanup: detached workers may still be
   // inside a transfer at exit.

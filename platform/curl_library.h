@@ -14,6 +14,8 @@ struct CurlLibrary {
   CURLcode (*easyPerform)(CURL*);
   curl_slist* (*slistAppend)(curl_slist*, const char*);
   void (*slistFreeAll)(curl_slist*);
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+  const char* (*easyStrerror)(CURLcode);
 };
 
 // The library, initialised once (curl_global_init) on the first call from

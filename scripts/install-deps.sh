@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libboost-regex-dev nettle-dev libarchive-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-cjk xvfb xauth x11-apps imagemagick curl
+  python3-aiosmtpd openssl ca-certificates
 )
 
 missing=()
