@@ -308,8 +308,9 @@ bool IsValidDirectoryBody(std::string_view body) {
 
 DirectorySnapshot DownloadDirectory(HttpClient& http, const std::string& updateHost,
                                     const std::filesystem::path& dmPath) {
-  const std::string body = http.Get("http://" + updateHost + "/dm.txt");
-  if (IsValidDirectoryBody(body)) WriteFileAtomic(dmPath, body);
+  // Only a body proven whole may replace the file: a cut one would lose stocks.
+  const std::optional<std::string> body = http.GetWhole("http://" + updateHost + "/dm.txt");
+  if (body && IsValidDirectoryBody(*body)) WriteFileAtomic(dmPath, *body);
   return LoadDirectory(dmPath);
 }
 

@@ -155,7 +155,8 @@ inline constexpr std::array<std::string_view, 43> kIndexPickList = {
 // it would otherwise wipe the directory).
 bool IsValidDirectoryBody(std::string_view body);
 
-// Fetches "http://<updateHost>/dm.txt"; a valid body replaces the file at
+// Fetches "http://<updateHost>/dm.txt"; a valid body of a 2xx answer that
+// its framing proved whole (HttpClient::GetWhole) replaces the file at
 // `dmPath` atomically, bytes unchanged. Loads the directory from the file
 // afterwards whether or not it was replaced. Blocks; run it on a worker.
 DirectorySnapshot DownloadDirectory(HttpClient& http, const std::string& updateHost,

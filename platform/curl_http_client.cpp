@@ -1,6 +1,8 @@
 #include "platform/curl_http_client.h"
 
+#include <cctype>
 #include <csignal>
+#include <string_view>
 
 #include "platform/curl_library.h"
 #include "platform/worker.h"
@@ -37,7 +39,31 @@ thread_local ThreadHandle t_handle;  // cleaned up when its thread ends
 struct Transfer {
   std::string body;
   std::size_t maxBytes = 0;
+  bool chunked = false;  // of the last answer's headers (after redirects)
 };
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Notes whether the answer's body is chunked; a status line starts the
+// headers of a new answer (a redirect or a 100 Continue came before).
+size_t OnHeader(char* data, size_t size, size_t count, void* userp) {
+  auto* t = static_cast<Transfer*>(userp);
+  const std::string_view line(data, size * count);
+  if (StartsWithNoCase(line, "http/")) {
+    t->chunked = false;
+  } else if (StartsWithNoCase(line, "transfer-encoding:")) {
+    std::string value(line.substr(18));
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (value.find("chunked") != std::string::npos) t->chunked = true;
+  }
+  return size * count;
+}
 
 size_t OnData(char* data, size_t size, size_t count, void* userp) {
   auto* t = static_cast<Transfer*>(userp);
@@ -68,7 +94,26 @@ CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+struct CurlHttpClient::Answer {
+  bool ok = false;        // a 2xx answer arrived and the transfer did not fail
+  bool provenWhole = false;  // and its framing proved the body complete
+  std::string body;
+};
+
 std::string CurlHttpClient::Get(const std::string& url, const std::vector<std::string>& headers) {
+  Answer answer = Perform(url, headers);
+  return answer.ok ? std::move(answer.body) : std::string();
+}
+
+std::optional<std::string> CurlHttpClient::GetWhole(const std::string& url,
+                                                    const std::vector<std::string>& headers) {
+  Answer answer = Perform(url, headers);
+  if (!answer.ok || !answer.provenWhole) return std::nullopt;
+  return std::move(answer.body);
+}
+
+CurlHttpClient::Answer CurlHttpClient::Perform(const std::string& url,
+                                               const std::vector<std::string>& headers) {
   if (WorkersShuttingDown()) return {};
 
   const CurlLibrary* api = Curl();
@@ -109,6 +154,8 @@ std::string CurlHttpClient::Get(const std::string& url, const std::vector<std::s
   api->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
   api->easySetopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
   api->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api->easySetopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+  api->easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
   api->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
   api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
 
@@ -116,7 +163,19 @@ std::string CurlHttpClient::Get(const std::string& url, const std::vector<std::s
   // The handle must not keep pointers to this call's header list.
   api->easySetopt(curl, CURLOPT_HTTPHEADER, nullptr);
   if (rc != CURLE_OK) return {};
-  return std::move(transfer.body);
+
+  // libcurl itself fails a transfer whose Content-Length did not match, or
+  // whose chunked body did not finish; a body without either framing ends
+  // when the connection closes, which a cut connection does too.
+  long status = 0;
+  curl_off_t length = -1;
+  if (api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return {};
+  if (api->easyGetinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+  Answer answer;
+  answer.ok = status >= 200 && status <= 299;
+  answer.provenWhole = length >= 0 || transfer.chunked;
+  answer.body = std::move(transfer.body);
+  return answer;
 }
 
 }  // namespace qv

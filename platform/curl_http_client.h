@@ -18,8 +18,13 @@ class CurlHttpClient : public HttpClient {
  public:
   explicit CurlHttpClient(HttpLimits limits = {});
   std::string Get(const std::string& url, const std::vector<std::string>& headers = {}) override;
+  std::optional<std::string> GetWhole(const std::string& url,
+                                      const std::vector<std::string>& headers = {}) override;
 
  private:
+  struct Answer;
+  Answer Perform(const std::string& url, const std::vector<std::string>& headers);
+
   HttpLimits limits_;
 };
 

@@ -15,6 +15,7 @@
 #include "common/file_io.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/market_sim.h"
+#include "fakes/raw_http_server.h"
 #include "market/directory.h"
 #include "market/directory_data.h"
 #include "platform/curl_http_client.h"
@@ -99,6 +100,35 @@ TEST_F(DirectoryDownloadTest, EmptyOrBrokenAnswerKeepsTheOldFile) {
   ExpectOldKept(server_.host());
   server_.SetFailure(FakeFailure::CloseConnection, "/dm.txt");
   ExpectOldKept(server_.host());
+}
+
+// A body that may have been cut (ended by the closed connection, shorter
+// than announced, chunks unfinished) never replaces the directory.
+TEST_F(DirectoryDownloadTest, OnlyABodyProvenWholeReplacesTheFile) {
+  const std::string full(BuiltInDirectoryBytes());
+  const std::string cut = full.substr(0, 10000);
+  ASSERT_TRUE(IsValidDirectoryBody(cut)) << "the cut body looks valid";
+  RawHttpServer raw;
+  const struct {
+    std::string answer;
+    bool replaces;
+  } cases[] = {
+      {RawHttpServer::Response(200, cut, "close"), false},
+      {RawHttpServer::Response(200, full, "close"), false},
+      {RawHttpServer::Response(200, cut, "length", static_cast<long>(full.size())), false},
+      {RawHttpServer::Response(200, cut, "chunked", -1, false), false},
+      {RawHttpServer::Response(404, full, "length"), false},
+      {RawHttpServer::Response(200, full, "length"), true},
+      {RawHttpServer::Response(200, full, "chunked"), true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFileAtomic(path_, kOld));
+    raw.Answer("/dm.txt", c.answer);
+    const std::size_t entries = DownloadDirectory(http_, raw.host(), path_)->size();
+    EXPECT_EQ(ReadFileBytes(path_), c.replaces ? full : kOld) << c.answer.substr(0, 80);
+    EXPECT_EQ(entries, c.replaces ? BuiltInDirectory()->size() : 2u);
+    ExpectNoTemporaryFiles();
+  }
 }
 
 TEST_F(DirectoryDownloadTest, NoServerKeepsTheOldFile) {

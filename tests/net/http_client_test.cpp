@@ -9,10 +9,12 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "fakes/raw_http_server.h"
 #include "platform/curl_http_client.h"
 #include "platform/worker.h"
 
@@ -131,7 +133,6 @@ TEST_F(CurlHttpClientTest, ReturnsWholeBodyOfWhateverPageTheServerSends) {
     std::string body;
   } cases[] = {
       {"/list=sh600000", "var hq_str_sh600000=\"x,1.0\";"},
-      {"/missing", "<html>no such page</html>"},  // an error page is still an answer
       {"/moved", "var hq_str_sh600000=\"x,1.0\";"},
       {"/exact", std::string(kCap, 'a')},
   };
@@ -147,10 +148,54 @@ TEST_F(CurlHttpClientTest, ReturnsEmptyOnFailure) {
       Url("/over"),           // larger than the cap, length announced
       Url("/over-chunked"),   // larger than the cap, length unknown
       Url("/to-file"),        // redirect to another scheme
+      Url("/missing"),        // 404: an error page is no answer
       "file:///etc/hostname", // only http and https
       "not a url",
   };
   for (const std::string& url : cases) EXPECT_EQ(Fetch(client, url), "") << url;
+}
+
+// Every non-2xx answer is empty, however much its body looks like a quote;
+// a body replaces a file (GetWhole) only when its framing proved it whole.
+TEST(CurlHttpClientFraming, StatusAndFramingDecideWhatCounts) {
+  const std::string quote = "var hq_str_sh600000=\"浦发银行,10.5,10.4,10.6\";\n";
+  const std::string big(10000, 'x');
+  RawHttpServer server;
+  const struct {
+    const char* path;
+    std::string answer;
+    std::string get;                        // what Get gives
+    std::optional<std::string> whole;       // what GetWhole gives
+  } cases[] = {
+      {"/ok-length", RawHttpServer::Response(200, quote, "length"), quote, quote},
+      {"/ok-chunked", RawHttpServer::Response(200, big, "chunked"), big, big},
+      // A 204 has no body by definition: empty, and whole.
+      {"/204", "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", "", ""},
+      {"/404", RawHttpServer::Response(404, quote, "length"), "", std::nullopt},
+      {"/500", RawHttpServer::Response(500, quote, "chunked"), "", std::nullopt},
+      {"/503-close", RawHttpServer::Response(503, quote, "close"), "", std::nullopt},
+      {"/302-to-404", "HTTP/1.1 302 Found\r\nLocation: /404\r\nContent-Length: 0\r\n\r\n", "",
+       std::nullopt},
+      {"/302-to-ok", "HTTP/1.1 302 Found\r\nLocation: /ok-length\r\nContent-Length: 0\r\n\r\n",
+       quote, quote},
+      // Ended by the closed connection: it may have been cut anywhere.
+      {"/cut-close", RawHttpServer::Response(200, big, "close"), big, std::nullopt},
+      // The server broke off before the announced length, or before the last chunk.
+      {"/cut-length", RawHttpServer::Response(200, big, "length", 20000), "", std::nullopt},
+      {"/cut-chunked", RawHttpServer::Response(200, big, "chunked", -1, false), "", std::nullopt},
+  };
+  for (const auto& c : cases) server.Answer(c.path, c.answer);
+  CurlHttpClient client({1000, 3000});
+  for (const auto& c : cases) {
+    std::string got;
+    std::optional<std::string> whole;
+    std::thread([&] {
+      got = client.Get(server.Url(c.path));
+      whole = client.GetWhole(server.Url(c.path));
+    }).join();
+    EXPECT_EQ(got, c.get) << c.path;
+    EXPECT_EQ(whole, c.whole) << c.path;
+  }
 }
 
 TEST_F(CurlHttpClientTest, ServerThatNeverAnswersTimesOut) {
