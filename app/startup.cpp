@@ -80,6 +80,13 @@ bool ComputePaths(MainApplication& app) {
   return true;
 }
 
+// Temporary files of saves that a kill or a power cut interrupted in an
+// earlier run go before anything is saved.
+bool RemoveInterruptedSaves(MainApplication& app) {
+  RemoveStaleTempFiles(app.ctx.programDir);
+  return true;
+}
+
 // 4. The lists start empty.
 bool EmptyLists(MainApplication& app) {
   // The launcher list is emptied here.
@@ -172,10 +179,23 @@ bool LoadDirectory(MainApplication& app) {
   return true;
 }
 
+// Each data file that exists but could not be read is named once; the
+// program leaves it untouched for the rest of the run.
+bool ReportUnreadableFiles(MainApplication& app) {
+  for (const std::filesystem::path& file : TakeUnreadableFiles()) {
+    app.ctx.dialogs.Message(QStringLiteral("无法读取文件“%1”：文件存在，但没有读取权限或读取出错。\r\n"
+                                           "本次运行将不会改写这个文件，请检查后重新启动程序。")
+                                .arg(QString::fromStdString(file.filename().string())),
+                            QStringLiteral("错误"));
+  }
+  return true;
+}
+
 constexpr CreationStep kCreationSteps[] = {
     {"reset flags", &ResetFlags},
     {"title and version label", &SetTitleAndVersion},
     {"paths", &ComputePaths},
+    {"interrupted saves", &RemoveInterruptedSaves},
     {"empty lists", &EmptyLists},
     {"pending update", &CheckPendingUpdate},
     {"fixed texts", &KeepFixedTexts},
@@ -186,6 +206,7 @@ constexpr CreationStep kCreationSteps[] = {
     {"grid set-up", &SetUpGrid},
     {"grid fill", &FillGrid},
     {"code directory", &LoadDirectory},
+    {"unreadable files", &ReportUnreadableFiles},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "common/settings.h"
 
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "common/ini_file.h"
 #include "common/file_io.h"
@@ -50,25 +52,62 @@ bool IsHostValue(std::string_view v) {
 
 }  // namespace
 
+namespace {
+
+// Settings files whose read failed in this run. Their settings live here
+// for the rest of the run, from the defaults on, and the file itself is
+// never written: a file that could not be read is not an empty one.
+std::map<std::string, IniFile>& Unreadable() {
+  static auto* files = new std::map<std::string, IniFile>;  // never destroyed: workers
+  return *files;
+}
+
+IniFile* InMemory(const std::filesystem::path& file) {
+  auto& files = Unreadable();
+  if (files.empty()) return nullptr;
+  auto it = files.find(file.string());
+  return it == files.end() ? nullptr : &it->second;
+}
+
+// The file's document, or the in-memory one once a read has failed.
+// Sets `stored` to the bytes read when the file was read.
+IniFile* Load(const std::filesystem::path& file, IniFile& parsed,
+              std::optional<std::string>& stored) {
+  if (IniFile* memory = InMemory(file)) return memory;
+  FileRead read = ReadFile(file);
+  if (read.status == ReadStatus::Failed) return &(Unreadable()[file.string()] = IniFile());
+  if (read.status == ReadStatus::Read) stored = std::move(read.bytes);
+  parsed = IniFile::Parse(stored ? *stored : std::string());
+  return nullptr;
+}
+
+}  // namespace
+
 std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view defaultValue) {
   std::lock_guard lock(FileMutex());
-  std::optional<std::string> bytes = ReadFileBytes(file);
-  if (!bytes) return std::string(defaultValue);
-  std::optional<std::string> value = IniFile::Parse(*bytes).Get(section, key);
+  IniFile parsed;
+  std::optional<std::string> stored;
+  const IniFile* ini = Load(file, parsed, stored);
+  std::optional<std::string> value = (ini ? *ini : parsed).Get(section, key);
   return value ? *value : std::string(defaultValue);
 }
 
 bool WriteSetting(const std::filesystem::path& file, std::string_view section,
                   std::string_view key, std::string_view value) {
   std::lock_guard lock(FileMutex());
-  std::optional<std::string> bytes = ReadFileBytes(file);
-  IniFile ini = IniFile::Parse(bytes ? *bytes : std::string());
-  ini.Set(section, key, value);
-  std::string text = ini.Serialize();
+  IniFile parsed;
+  std::optional<std::string> stored;
+  if (IniFile* memory = Load(file, parsed, stored)) {
+    memory->Set(section, key, value);
+    return false;  // kept for this run; the file stays as it is
+  }
+  parsed.Set(section, key, value);
+  std::string text = parsed.Serialize();
   // A write that changes nothing leaves the file alone: no rewrite, no sync.
-  if (bytes && text == *bytes) return true;
-  return WriteFileAtomic(file, text);
+  if (stored && text == *stored) return true;
+  // The file holds the mail password: a new one is the owner's alone.
+  return WriteFileAtomic(file, text, NewFileMode::OwnerOnly);
 }
 
 std::string DefaultHost(std::string_view key) {

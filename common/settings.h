@@ -11,12 +11,17 @@ namespace qv {
 inline constexpr const char* kSettingsFileName = "lvdlq.ini";
 
 // The stored value, or `defaultValue` when the file, section or key is
-// missing. With duplicate sections or keys the first one counts.
+// missing. With duplicate sections or keys the first one counts. Once a
+// read of an existing file has failed (no right to read it, an I/O error),
+// the settings of that file are kept in memory for the rest of the run,
+// starting from the defaults, and the file is never written.
 std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view defaultValue = {});
 
 // Creates or replaces the key's line; creates the file and section when
-// missing; every other line of the file stays as it was. False on failure.
+// missing (a new file is the owner's alone: it holds the mail password);
+// every other line of the file stays as it was. False on failure, and when
+// the file could not be read (the value is then kept in memory only).
 bool WriteSetting(const std::filesystem::path& file, std::string_view section,
                   std::string_view key, std::string_view value);
 

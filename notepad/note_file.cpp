@@ -56,7 +56,7 @@ bool SaveNoteFile(const std::filesystem::path& path, std::string_view noteUtf8,
                   std::string_view password) {
   const std::string bytes = NoteFileBytes(noteUtf8, password);
   if (bytes.empty()) return false;
-  return WriteFileAtomic(path, bytes);
+  return WriteFileAtomic(path, bytes, NewFileMode::OwnerOnly);  // the note is secret
 }
 
 SaveNoteCheck CheckSaveNote(std::string_view password, bool noteOpened) {
@@ -87,7 +87,7 @@ bool CreateNoteFileIfMissing(const std::filesystem::path& path) {
   const bool exists = std::filesystem::exists(path, ec);
   if (ec) return false;
   if (exists) return true;
-  return WriteFileAtomic(path, InitialNoteFileBytes());
+  return WriteFileAtomic(path, InitialNoteFileBytes(), NewFileMode::OwnerOnly);
 }
 
 }  // namespace qv

@@ -29,7 +29,6 @@ const CurlLibrary* Load() {
                      Bind(library, "curl_easy_reset", api.easyReset) &&
                      Bind(library, "curl_easy_setopt", api.easySetopt) &&
                      Bind(library, "curl_easy_perform", api.easyPerform) &&
-                     Bind(library, "curl_easy_getinfo", api.easyGetinfo) &&
                      Bind(library, "curl_slist_append", api.slistAppend) &&
                      Bind(library, "curl_slist_free_all", api.slistFreeAll) &&
                      Bind(library, "curl_easy_getinfo", api.easyGetinfo) &&

@@ -12,7 +12,6 @@ struct CurlLibrary {
   void (*easyReset)(CURL*);
   CURLcode (*easySetopt)(CURL*, CURLoption, ...);
   CURLcode (*easyPerform)(CURL*);
-  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
   curl_slist* (*slistAppend)(curl_slist*, const char*);
   void (*slistFreeAll)(curl_slist*);
   CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);

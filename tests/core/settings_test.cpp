@@ -9,6 +9,7 @@
 #include "common/encoding.h"
 #include "common/file_io.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace qv {
 namespace {
@@ -35,6 +36,46 @@ TEST_F(SettingsFile, MissingFileGivesDefaults) {
   fs::create_directory(file_);  // a folder where the file should be
   EXPECT_EQ(ReadSetting(file_, "main", "佣金率", "3.0"), "3.0");
   EXPECT_FALSE(WriteSetting(file_, "main", "佣金率", "1"));
+}
+
+// An existing file that cannot be read is never replaced: the run works on
+// defaults in memory, with its own writes, and the file keeps every key
+// and its mode.
+TEST_F(SettingsFile, UnreadableFileKeepsItsContentAndTheRunUsesDefaultsInMemory) {
+  const std::string stored = EncodeGb18030(
+      "[hosts]\r\nquote=127.0.0.1:1\r\n[main]\r\n佣金率=2.5\r\n发送email=a@b.cn\r\n");
+  ASSERT_TRUE(WriteFileAtomic(file_, stored));
+  ASSERT_EQ(::chmod(file_.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(file_.c_str(), 0), 0);
+  ::chmod(dir_.c_str(), 0777);
+  test::LetUnprivilegedWrite(dir_);
+  const int rc = test::RunUnprivileged([&] {
+    if (ReadSetting(file_, "main", "佣金率", "3.0") != "3.0") return 1;
+    if (WriteSetting(file_, "main", "佣金率", "3.0")) return 2;  // not written
+    if (WriteSetting(file_, "alter", "gpdm1", "sh600000")) return 3;
+    if (ReadSetting(file_, "alter", "gpdm1") != "sh600000") return 4;  // kept for the run
+    if (Settings(file_).Host(kHostQuote) != DefaultHost(kHostQuote)) return 5;
+    if (TakeUnreadableFiles() != std::vector<fs::path>{file_}) return 6;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0u);
+  ::chmod(file_.c_str(), 0600);
+  EXPECT_EQ(ReadFileBytes(file_), stored);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFile, NewFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode) {
+  ASSERT_TRUE(WriteSetting(file_, "main", "密码", "x"));
+  struct stat st {};
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteSetting(file_, "main", "密码", "y"));
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(SettingsFile, FirstWritesCreateSectionsInOrder) {
