@@ -55,6 +55,74 @@ long long LimitPrice(long long prevClose, int percent, long long tick) {
   return (scaled + 50 * tick) / (100 * tick) * tick;
 }
 
+// Closes near those of early 2026 for names a user knows, in thousandths.
+struct KnownClose {
+  std::string_view code;
+  long long close;
+};
+constexpr KnownClose kKnownCloses[] = {
+    {"sh000001", 3950000},  // 上证指数
+    {"sh000300", 4600000},  // 沪深300
+    {"sz399001", 13300000}, // 深证成指
+    {"sz399006", 3150000},  // 创业板指
+    {"sh600000", 11800},    // 浦发银行
+    {"sh600036", 42500},    // 招商银行
+    {"sh600519", 1450000},  // 贵州茅台
+    {"sh600900", 27500},    // 长江电力
+    {"sh601318", 60000},    // 中国平安
+    {"sh601398", 7800},     // 工商银行
+    {"sh601857", 8800},     // 中国石油
+    {"sh688981", 115000},   // 中芯国际
+    {"sz000001", 11600},    // 平安银行
+    {"sz000002", 5000},     // 万科A
+    {"sz000333", 78000},    // 美的集团
+    {"sz000651", 41000},    // 格力电器
+    {"sz000858", 118000},   // 五粮液
+    {"sz002594", 98000},    // 比亚迪
+    {"sz300059", 23500},    // 东方财富
+    {"sz300750", 375000},   // 宁德时代
+};
+
+// Same previous close for a code on every run: the known close, else one
+// in a range usual for its board.
+long long PreviousClose(std::string_view code, std::string_view name) {
+  for (const KnownClose& known : kKnownCloses) {
+    if (known.code == code) return known.close;
+  }
+  const long long h = static_cast<long long>(Fnv1a(code) % 1000003);
+  auto within = [h](long long lo, long long hi) { return lo + h % (hi - lo + 1); };
+  if (IsIndexCode(code)) return within(1000000, 12000000);           // 1000 to 12000 points
+  const std::string_view board = code.substr(0, 5);
+  long long cents = 0;
+  if (name.find("ST") != std::string_view::npos) {
+    cents = within(150, 800);                                         // 1.50 to 8.00
+  } else if (board == "sh688" || board == "sh689") {
+    cents = within(1500, 15000);                                      // STAR: 15 to 150
+  } else if (board == "sz300" || board == "sz301") {
+    cents = within(800, 8000);                                        // ChiNext: 8 to 80
+  } else {
+    cents = within(300, 4000);                                        // main boards: 3 to 40
+  }
+  return cents * 10;
+}
+
+// A page of the maker's site: a table of quotes of `codes`.
+std::string QuotePage(std::string_view title, const std::vector<std::vector<std::string>>& rows) {
+  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
+  html += title;
+  html += "</title><style>body{background:#000;color:#fff;font-family:sans-serif}"
+          "td,th{padding:4px 12px;text-align:right}.up{color:#ff2f2f}.down{color:#3cff3c}"
+          "</style></head><body><h2>";
+  html += title;
+  html += "（模拟行情）</h2><table><tr><th>名称</th><th>代码</th><th>最新</th><th>涨跌</th></tr>";
+  for (const std::vector<std::string>& row : rows) {
+    html += "<tr><td>" + row[0] + "</td><td>" + row[1] + "</td><td class=\"" + row[4] + "\">" +
+            row[2] + "</td><td class=\"" + row[4] + "\">" + row[3] + "</td></tr>";
+  }
+  html += "</table></body></html>\n";
+  return html;
+}
+
 }  // namespace
 
 struct MarketSimulator::Impl {
@@ -72,11 +140,7 @@ struct MarketSimulator::Impl {
     s.index = IsIndexCode(code);
     s.tick = s.index ? 1 : 10;
     s.decimals = s.index ? 3 : 2;
-    std::uint64_t h = Fnv1a(code);
-    // Same previous close for a code on every run: 3.00 to 80.00 yuan, or
-    // 1000 to 12000 points.
-    s.prevClose = s.index ? 1000000 + static_cast<long long>(h % 11000000)
-                          : 10 * (300 + static_cast<long long>(h % 7700));
+    s.prevClose = PreviousClose(code, s.name);
     int percent = static_cast<int>(std::lround(LimitFraction(code, s.name) * 100));
     s.limitUp = LimitPrice(s.prevClose, percent, s.tick);
     s.limitDown = LimitPrice(s.prevClose, -percent, s.tick);
@@ -161,6 +225,21 @@ struct MarketSimulator::Impl {
     return Values(code, it->second);
   }
 
+  // Name, code, last price, change and its class ("up", "down" or "").
+  std::vector<std::vector<std::string>> Rows(std::initializer_list<std::string_view> codes) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::string_view code : codes) {
+      std::vector<std::string> v = Step(std::string(code));
+      const double last = std::stod(v[3]);
+      const double prev = std::stod(v[2]);
+      char change[32];
+      std::snprintf(change, sizeof change, "%+.2f%%", (last - prev) / prev * 100);
+      rows.push_back({v[0], std::string(code), v[3], change,
+                      last > prev ? "up" : last < prev ? "down" : ""});
+    }
+    return rows;
+  }
+
   std::string Answer(std::string_view path) {
     std::string body;
     for (const std::string& code : CodesOfListPath(path)) {
@@ -192,6 +271,22 @@ void MarketSimulator::Attach(FakeHttpServer& server) {
   });
   // The update server's code directory: the built-in one.
   server.Serve("/dm.txt", std::string(BuiltInDirectoryBytes()), "text/plain; charset=GB18030");
+  // The pages of the two web panes on our site.
+  auto page = [weak](std::string_view title, auto rows) {
+    return [weak, title, rows](const FakeRequest&) {
+      FakeResponse response;
+      response.contentType = "text/html; charset=utf-8";
+      if (std::shared_ptr<Impl> impl = weak.lock()) response.body = QuotePage(title, rows(*impl));
+      return response;
+    };
+  };
+  server.Get("/toolddx.htm", page("实时ddx", [](Impl& impl) {
+               return impl.Rows({"sh600519", "sh601318", "sh600036", "sz000858", "sz300750",
+                                 "sz002594", "sh600000", "sz000002"});
+             }));
+  server.Get("/dzh.htm", page("大智慧flash", [](Impl& impl) {
+               return impl.Rows({"sh000001", "sz399001", "sh000300", "sz399006"});
+             }));
 }
 
 std::vector<std::string> MarketSimulator::Step(const std::string& code) { return impl_->Step(code); }

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/desktop_launcher.h"
 #include "common/file_io.h"
+#include "fakes/fake_http_server.h"
+#include "fakes/market_sim.h"
 #include "main_window_fixture.h"
 #include "platform/window_timer.h"
 #include "ui/bgr_color.h"
@@ -164,28 +170,105 @@ TEST(DesktopLauncherTest, ExecQuotesAndEscapesThePath) {
   EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
 }
 
-TEST_F(MainWindowActionsTest, WebPaneButtonsAndLinksOpenOurPagesInTheBrowser) {
-  if (WebPane::EmbeddedBrowserAvailable()) GTEST_SKIP() << "pages load in the embedded pane";
+// True when the browser engine's library is mapped into this process.
+bool WebEngineLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// Waits until the pane's view shows `url` with the page's title `title`.
+bool WaitForPage(WebPane* pane, const QString& url, const QString& title) {
+  QWidget* view = pane->Browser();
+  return view && QTest::qWaitFor([&] {
+           return view->property("url").toUrl() == QUrl(url) &&
+                  view->property("title").toString() == title;
+         }, 30000);
+}
+
+class WebPaneTest : public MainWindowActionsTest {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    market_.Attach(site_);
+    Start();
+    ASSERT_TRUE(ctx_->settings.Write("hosts", "site", site_.host()));
+    app_.reset();
+    Start();
+  }
+  void TearDown() override {
+    WebPane::SetModuleFiles({});
+    MainWindowActionsTest::TearDown();
+  }
+  QString SiteUrl(const char* path) { return QString::fromStdString(site_.Url(path)); }
+
+  FakeHttpServer site_;
+  MarketSimulator market_{11};
+};
+
+TEST_F(WebPaneTest, ButtonsLoadOurPagesInThePanesAndBlankThem) {
+#ifndef QV_WEB_MODULE_BUILT
+  GTEST_SKIP() << "built without the browser module: the next test covers this build";
+#endif
+  EXPECT_FALSE(WebEngineLoaded()) << "start-up loaded the browser engine";
+  EXPECT_EQ(Window().DdxPane()->Browser(), nullptr);
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+
+  QElapsedTimer clock;
+  clock.start();
+  Click("按钮2");
+  EXPECT_TRUE(WaitForPage(Window().DdxPane(), SiteUrl("/toolddx.htm"), "实时ddx"));
+  const qint64 firstOpenMs = clock.elapsed();
+  std::printf("first page in the pane after %lld ms\n", static_cast<long long>(firstOpenMs));
+  EXPECT_TRUE(WebEngineLoaded());
+  EXPECT_EQ(site_.RequestCount("/toolddx.htm"), 1u);
+  EXPECT_EQ(Window().DdxPane()->Browser()->parentWidget(), Window().DdxPane());
+
+  Click("按钮4");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Window().DdxPane()->Browser()->property("url").toUrl() == QUrl("about:blank"); },
+      10000));
+  EXPECT_EQ(Window().DdxPane()->Address(), "");
+
+  Window().Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(Window().FlashPane()->Browser(), nullptr);
+  Click("按钮_大智慧flash");
+  EXPECT_TRUE(WaitForPage(Window().FlashPane(), SiteUrl("/dzh.htm"), "大智慧flash"));
+  EXPECT_TRUE(Window().FlashPane()->Browser()->isVisible());
+  Click("按钮_大智慧flash关闭");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Window().FlashPane()->Browser()->property("url").toUrl() == QUrl("about:blank"); },
+      10000));
+  EXPECT_TRUE(shell_->opened.isEmpty());
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(WebPaneTest, WithoutTheBrowserModulePagesOpenInTheBrowser) {
+  WebPane::SetModuleFiles({ProgramDir().string().c_str() + QStringLiteral("/missing.so")});
   Click("按钮2");
   Click("按钮4");  // the blank page needs no browser
   Click("按钮_大智慧flash");
   Click("按钮_大智慧flash关闭");
-  Click("超级链接框1");
-  Click("超级链接框2");
-  Click("超级链接框3");
-  Click("超级链接框4");
-  EXPECT_EQ(shell_->opened, (QStringList{"http://www.quorvane.com/toolddx.htm",
-                                         "http://www.quorvane.com/dzh.htm",
-                                         "http://www.quorvane.com/",
-                                         "http://www.quorvane.com/dzh.htm",
-                                         "http://bbs.quorvane.com/",
-                                         "http://bbs.quorvane.com/dispbbs.asp?boardid=2&Id=12583"}));
+  EXPECT_EQ(shell_->opened, (QStringList{SiteUrl("/toolddx.htm"), SiteUrl("/dzh.htm")}));
+  EXPECT_EQ(Window().DdxPane()->Browser(), nullptr);
   EXPECT_EQ(Window().DdxPane()->Address(), "");
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
+TEST_F(MainWindowActionsTest, LinksOpenOurPagesInTheBrowser) {
+  Click("超级链接框1");
+  Click("超级链接框2");
+  Click("超级链接框3");
+  Click("超级链接框4");
+  EXPECT_EQ(shell_->opened, (QStringList{"http://www.quorvane.com/",
+                                         "http://www.quorvane.com/dzh.htm",
+                                         "http://bbs.quorvane.com/",
+                                         "http://bbs.quorvane.com/dispbbs.asp?boardid=2&Id=12583"}));
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
 TEST_F(MainWindowActionsTest, HostsOfOurPagesComeFromSectionHosts) {
-  if (WebPane::EmbeddedBrowserAvailable()) GTEST_SKIP() << "pages load in the embedded pane";
+  WebPane::SetModuleFiles({ProgramDir().string().c_str() + QStringLiteral("/missing.so")});
   ASSERT_TRUE(ctx_->settings.Write("hosts", "site", "127.0.0.1:8123"));
   ASSERT_TRUE(ctx_->settings.Write("hosts", "forum", "localhost:9"));
   ASSERT_TRUE(ctx_->settings.Write("hosts", "download", "evil.example/x?"));  // not a host
@@ -193,6 +276,7 @@ TEST_F(MainWindowActionsTest, HostsOfOurPagesComeFromSectionHosts) {
   Start();
   Click("按钮2");
   Click("超级链接框3");
+  WebPane::SetModuleFiles({});
   EXPECT_EQ(shell_->opened,
             (QStringList{"http://127.0.0.1:8123/toolddx.htm", "http://localhost:9/"}));
   EXPECT_EQ(Find<QLineEdit>("编辑框2")->text(), "http://www.quorvane.com/download.htm");

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,6 +146,54 @@ TEST(MarketSimulatorTest, NamesOfCodes) {
   EXPECT_TRUE(market.Step("SH600000").empty());
   EXPECT_TRUE(market.Step("bj920001").empty());
   EXPECT_EQ(market.Answer("/list=sh6000001"), "var hq_str_sh6000001=\"\";\n");
+}
+
+
+TEST(MarketSimulatorTest, PricesNearTheMarketsOwn) {
+  MarketSimulator market(3);
+  auto prevClose = [&](const std::string& code) { return ToDouble(StepQuote(market, code).PrevClose); };
+  // Names a user knows start near their real prices, so real buy prices
+  // give plausible profits.
+  struct Known {
+    const char* code;
+    double lo, hi;
+  };
+  for (const Known& k : {Known{"sh600000", 8, 16}, Known{"sh600519", 1200, 1700},
+                         Known{"sz000002", 3, 8}, Known{"sz300750", 250, 450},
+                         Known{"sh000001", 3300, 4300}}) {
+    EXPECT_GE(prevClose(k.code), k.lo) << k.code;
+    EXPECT_LE(prevClose(k.code), k.hi) << k.code;
+  }
+  // Others within a range usual for their board, the same on every run.
+  struct Board {
+    const char* prefix;
+    double lo, hi;
+  };
+  for (const Board& b : {Board{"sh600", 3, 40}, Board{"sz002", 3, 40}, Board{"sh688", 15, 150},
+                         Board{"sz301", 8, 80}}) {
+    for (int n = 900; n < 1000; ++n) {
+      char code[16];
+      std::snprintf(code, sizeof code, "%s%03d", b.prefix, n);
+      if (MarketSimulator::NameOf(code).find("ST") != std::string::npos) continue;
+      const double close = prevClose(code);
+      ASSERT_GE(close, b.lo) << code;
+      ASSERT_LE(close, b.hi) << code;
+      ASSERT_EQ(close, ToDouble(StepQuote(*std::make_unique<MarketSimulator>(9), code).PrevClose));
+    }
+  }
+}
+
+TEST(MarketSimulatorTest, ServesThePagesOfTheWebPanes) {
+  FakeHttpServer server;
+  MarketSimulator market(5);
+  market.Attach(server);
+  CurlHttpClient http;
+  const std::string ddx = http.Get(server.Url("/toolddx.htm"));
+  EXPECT_NE(ddx.find("<title>实时ddx</title>"), std::string::npos) << ddx;
+  EXPECT_NE(ddx.find("贵州茅台"), std::string::npos);
+  const std::string dzh = http.Get(server.Url("/dzh.htm"));
+  EXPECT_NE(dzh.find("<title>大智慧flash</title>"), std::string::npos) << dzh;
+  EXPECT_NE(dzh.find("上证指数"), std::string::npos);
 }
 
 }  // namespace

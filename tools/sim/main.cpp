@@ -1,5 +1,7 @@
 // quorvane-sim: serves a moving market in the quote service's format on
-// 127.0.0.1 until SIGINT or SIGTERM.
+// 127.0.0.1 until SIGINT or SIGTERM, with the code directory of the update
+// server ("/dm.txt") and the two pages of the web panes ("/toolddx.htm",
+// "/dzh.htm").
 //   --port N          port to listen on, 0 (the default) for a free one
 //   --print-port      print "PORT\n" on standard output once listening
 //   --host-file FILE  write "127.0.0.1:PORT" into FILE once listening
