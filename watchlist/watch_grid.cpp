@@ -1,6 +1,9 @@
 #include "watchlist/watch_grid.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QProxyStyle>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -16,12 +19,19 @@ QColor FromBgr(std::uint32_t bgr) {
   return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+// Slightly narrowed, so that at the starting height a four-digit price
+// fits the 40-pixel columns and a loss of six digits (-143266.05) the
+// profit column.
 QFont GridFont(int pixelHeight) {
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(std::max(1, pixelHeight));
+  font.setStretch(90);
   return font;
 }
+
+// Where a cell's text goes inside the cell.
+QRect TextArea(const QRect& cell) { return cell.adjusted(kTextPadding, 0, -1, 0); }
 
 // Grid lines in the grid's grey.
 class GridStyle : public QProxyStyle {
@@ -42,15 +52,15 @@ class GridStyle : public QProxyStyle {
   }
 };
 
-// A cell: its background, then its text in its colour, clipped to the cell.
+// A cell: its background, then its text in its colour. A text wider than
+// the cell ends in "…" and shows whole as the cell's tooltip.
 class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    const auto* model = static_cast<const WatchGridModel*>(index.model());
-    const WatchGridModel::Cell* cell = model->At(index.row() + 1, index.column());
+    const WatchGridModel::Cell* cell = CellOf(index);
     if (!cell) return;
     painter->fillRect(option.rect, FromBgr(cell->background));
     if (cell->text.isEmpty()) return;
@@ -63,17 +73,47 @@ class CellDelegate : public QStyledItemDelegate {
       cell->layoutValid = true;
     }
     painter->setPen(FromBgr(cell->textColour));
-    const QRect area = option.rect.adjusted(kTextPadding, 0, -1, 0);
+    const QRect area = TextArea(option.rect);
     const QSizeF size = cell->layout.size();
-    const QPointF at(area.left(), area.top() + (area.height() - size.height()) / 2);
-    if (size.isValid() && size.width() <= area.width() && size.height() <= area.height()) {
+    if (size.isValid() && size.width() <= area.width()) {
+      const QPointF at(area.left(), area.top() + (area.height() - size.height()) / 2);
+      if (size.height() <= area.height()) {
+        painter->drawStaticText(at, cell->layout);
+        return;
+      }
+      painter->save();
+      painter->setClipRect(area);
       painter->drawStaticText(at, cell->layout);
+      painter->restore();
       return;
     }
-    painter->save();
-    painter->setClipRect(area);
-    painter->drawStaticText(at, cell->layout);
-    painter->restore();
+    const QFontMetrics metrics(option.font);
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      metrics.elidedText(cell->text, Qt::ElideRight, area.width()));
+  }
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const WatchGridModel::Cell* cell = CellOf(index);
+    if (cell && !Fits(cell->text, option)) {
+      QToolTip::showText(event->globalPos(), cell->text, view->viewport(), option.rect);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+
+  static bool Fits(const QString& text, const QStyleOptionViewItem& option) {
+    return QFontMetrics(option.font).horizontalAdvance(text) <= TextArea(option.rect).width();
+  }
+
+ private:
+  static const WatchGridModel::Cell* CellOf(const QModelIndex& index) {
+    const auto* model = static_cast<const WatchGridModel*>(index.model());
+    return model ? model->At(index.row() + 1, index.column()) : nullptr;
   }
 };
 
@@ -221,7 +261,8 @@ void WatchGridHeader::paintSection(QPainter* painter, const QRect& rect, int log
   painter->setPen(FromBgr(cell->textColour));
   Qt::Alignment align = model_->HeadingAlignment(logicalIndex);
   QRect textRect = rect.adjusted(kTextPadding, 0, -1, 0);
-  painter->drawText(textRect, int(align | Qt::AlignVCenter | Qt::TextSingleLine), cell->text);
+  painter->drawText(textRect, int(align | Qt::AlignVCenter | Qt::TextSingleLine),
+                    painter->fontMetrics().elidedText(cell->text, Qt::ElideRight, textRect.width()));
   painter->restore();
 }
 

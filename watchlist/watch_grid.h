@@ -141,7 +141,7 @@ class WatchGrid : public QTableView {
 
   WatchGridModel* model_;
   WatchGridHeader* header_;
-  int fontHeight_ = 12;
+  int fontHeight_ = 11;
   int rowHeight_ = 20;
 };
 

@@ -2,10 +2,14 @@
 // colours, highlight, font size and size rule, through the real widgets.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <string>
 
 #include "common/encoding.h"
@@ -193,6 +197,46 @@ TEST_F(WatchGridTest, FontButtonsChangeFontRowsAndWidths) {
   EXPECT_EQ(grid.RowHeight(), 20);
   EXPECT_EQ(grid.ColumnWidth(0), 35);
   EXPECT_EQ(grid.ColumnWidth(16), 80);
+}
+
+TEST_F(WatchGridTest, TextsThatDoNotFitAreElidedAndShownWholeAsTooltip) {
+  StartWith("sh600519|贵州茅台|1650.5|100|");
+  Window().show();
+  Window().Tabs()->setCurrentIndex(Window().FindTabByName("我的自选股"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  WatchGrid& grid = Grid();
+  SetCells(1, {{5, "1460.76"}, {8, "1460.76"}, {14, "-143266.05"}, {15, "-86.77"}});
+  auto tooltipAt = [&](int row, int col) {
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  auto fits = [&](int row, int col) {  // beside the grid line and the padding
+    return QFontMetrics(grid.font()).horizontalAdvance(grid.CellText(row, col)) <=
+           grid.ColumnWidth(col) - 4;
+  };
+  // At the starting font a six-digit loss and a four-digit price fit.
+  for (int col : {1, 5, 8, 14, 15}) {
+    EXPECT_TRUE(fits(1, col)) << col;
+    EXPECT_EQ(tooltipAt(1, col), "") << col;
+  }
+  // Two steps larger, the code and the loss no longer fit: their tooltips
+  // carry the whole texts.
+  auto* grow = Find<QPushButton>("按钮_增大字体");
+  grow->click();
+  grow->click();
+  EXPECT_FALSE(fits(1, 14));
+  EXPECT_EQ(tooltipAt(1, 14), "-143266.05");
+  EXPECT_EQ(tooltipAt(1, 6), "");  // empty cell
+  for (int col = 0; col < grid.ColumnCount(); ++col) {
+    const QRect cell = grid.visualRect(grid.model()->index(0, col));
+    if (!grid.viewport()->rect().contains(cell)) continue;
+    EXPECT_EQ(tooltipAt(1, col), fits(1, col) ? QString() : grid.CellText(1, col)) << col;
+  }
+  QToolTip::hideText();
 }
 
 TEST_F(WatchGridTest, GridFollowsTheWindowSizeAndFitsItsTab) {

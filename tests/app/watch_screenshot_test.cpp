@@ -101,7 +101,7 @@ TEST(WatchScreenshotTest, RefreshedTabLooksLikeATradingScreen) {
   // Every text fits its cell at the grid's font.
   const QFontMetrics metrics(grid.font());
   for (int c = 0; c < grid.ColumnCount(); ++c) {
-    const int room = grid.ColumnWidth(c) - 3;
+    const int room = grid.ColumnWidth(c) - 4;  // beside the grid line and the padding
     EXPECT_LE(metrics.horizontalAdvance(grid.CellText(0, c)), grid.ColumnWidth(c) - 1)
         << "heading " << c;
     for (int r = 1; r < grid.RowCount(); ++r) {
