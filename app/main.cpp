@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "platform/curl_http_client.h"
 #include "platform/dialogs.h"
+#include "platform/timedate_clock.h"
 #include "platform/worker.h"
 #include "ui/main_window.h"
 
@@ -22,9 +23,10 @@ int main(int argc, char** argv) {
   qv::QtDialogs dialogs;
   qv::CurlHttpClient http;
   qv::QtShellServices shell;
+  qv::TimedateClock clock;
   qv::AppContext context(qv::ToPath(QCoreApplication::applicationDirPath()),
                          QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(),
-                         {http, dialogs, shell});
+                         {http, dialogs, shell, &clock});
 
   int rc = 0;
   {

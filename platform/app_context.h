@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/settings.h"
+#include "platform/system_clock.h"
 
 namespace qv {
 
@@ -46,6 +47,9 @@ struct AppServices {
   HttpClient& http;
   Dialogs& dialogs;
   ShellServices& shell;
+  // The clock, and its setter; none: the system's clocks are read and
+  // never set.
+  SystemClock* clock = nullptr;
 };
 
 struct AppContext {
@@ -55,7 +59,8 @@ struct AppContext {
         settings(Settings::InDirectory(this->programDir)),
         http(services.http),
         dialogs(services.dialogs),
-        shell(services.shell) {}
+        shell(services.shell),
+        clock(services.clock ? *services.clock : readOnlyClock_) {}
 
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
@@ -70,6 +75,10 @@ struct AppContext {
   HttpClient& http;
   Dialogs& dialogs;
   ShellServices& shell;
+  SystemClock& clock;
+
+ private:
+  SystemClock readOnlyClock_;
 };
 
 }  // namespace qv

@@ -28,6 +28,7 @@
 #include "support/counting_http_client.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shell.h"
+#include "support/fake_system_clock.h"
 #include "ui/main_window.h"
 #include "watchlist/watch_list_controller.h"
 
@@ -88,7 +89,7 @@ class ProgramFixture : public ::testing::Test {
     }
     HttpClient& http = options.realHttp ? static_cast<HttpClient&>(*curlHttp_) : countingHttp_;
     ctx_ = std::make_unique<AppContext>(ProgramDir(), "quorvane",
-                                        AppServices{http, dialogs_, *shell_});
+                                        AppServices{http, dialogs_, *shell_, &clock_});
     app_ = StartApplication(*ctx_);
   }
 
@@ -104,6 +105,7 @@ class ProgramFixture : public ::testing::Test {
   FakeQuoteService service_{server_};
   FakeDialogs dialogs_;
   std::unique_ptr<FakeShell> shell_;
+  FakeSystemClock clock_;
   CountingHttpClient countingHttp_;
   std::unique_ptr<CurlHttpClient> curlHttp_;
   std::unique_ptr<AppContext> ctx_;
