@@ -18,6 +18,7 @@
 #include "notepad/notepad_controller.h"
 #include "platform/dialogs.h"
 #include "platform/window_timer.h"
+#include "timesync/time_sync_controller.h"
 #include "ui/main_window.h"
 #include "ui/web_pane.h"
 #include "watchlist/watch_edit_feature.h"
@@ -218,6 +219,7 @@ MainApplication::~MainApplication() {
   watchEditing.reset();
   watchList.reset();
   notepad.reset();
+  timeSync.reset();
   calculator.reset();
   windowController.reset();
   window.reset();
@@ -246,6 +248,8 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->watchList = std::make_unique<WatchListController>(context, *app->window, app->watchState);
   app->watchEditing = std::make_unique<WatchEditFeature>(context, *app->window, *app->watchList);
   app->calculator = std::make_unique<CalculatorController>(context, *app->window);
+  // The clock correction sits on the calculator's page, placed after it.
+  app->timeSync = std::make_unique<TimeSyncController>(context, *app->window);
   app->notepad = std::make_unique<NotepadController>(context, *app->window);
   // The watch list's profit calculation goes through the fee calculator.
   SingleTradeController* fees = &app->calculator->SingleTrade();

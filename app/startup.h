@@ -11,6 +11,7 @@ class MainWindow;
 class CalculatorController;
 class MainWindowController;
 class NotepadController;
+class TimeSyncController;
 class WatchEditFeature;
 class WatchListController;
 
@@ -31,6 +32,7 @@ struct MainApplication {
   std::unique_ptr<WatchListController> watchList;
   std::unique_ptr<WatchEditFeature> watchEditing;
   std::unique_ptr<CalculatorController> calculator;
+  std::unique_ptr<TimeSyncController> timeSync;
   std::unique_ptr<NotepadController> notepad;
 
   // True when the creation handler ended the start (the updater took over).

@@ -9,7 +9,8 @@ class QWidget;
 namespace qv {
 
 // Runs `work` once: when `page` is shown for the first time, before it is
-// painted, or at once when it is visible already.
+// painted, or at once when it is visible already. Work registered for the
+// same page runs in the order it was registered.
 void WhenFirstShown(QWidget* page, std::function<void()> work);
 
 }  // namespace qv

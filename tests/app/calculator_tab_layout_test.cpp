@@ -1,6 +1,6 @@
 // The tab "股票计算器+校时" at the design size and larger: every control
 // inside its parent, none covering another, texts not cut, and the room
-// left for the time correction.
+// left for the time correction, which its controls keep to.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -89,15 +89,27 @@ TEST_F(CalculatorLayoutTest, NothingOverlapsOrIsCutAtTheDesignSizeAndLarger) {
   }
 }
 
-TEST_F(CalculatorLayoutTest, RoomIsLeftForTheTimeCorrection) {
+TEST_F(CalculatorLayoutTest, TheTimeCorrectionKeepsToTheRoomLeftForIt) {
   const QRect area = TimeCorrectionArea(Page(), Page()->height());
   // Eight rows of the time correction and its explanation.
   EXPECT_GE(area.width(), 260) << Text(area);
   EXPECT_GE(area.height(), 250) << Text(area);
   EXPECT_TRUE(Page()->rect().contains(area)) << Text(area) << " in " << Text(Page()->rect());
+  const QStringList timeCorrection = {"标签_网络校时", "标签服务器地址", "组合框1", "cc",
+                                      "服务器时间",    "cc2",            "时间差",   "cc3",
+                                      "状态",          "标签_保持连接",  "按钮_连接", "按钮_校对",
+                                      "标签_校时说明"};
+  int found = 0;
   for (QWidget* w : NamedChildren(Page())) {
-    EXPECT_FALSE(w->geometry().intersects(area)) << w->objectName().toStdString();
+    if (timeCorrection.contains(w->objectName())) {
+      ++found;
+      EXPECT_TRUE(area.contains(w->geometry()))
+          << w->objectName().toStdString() << " " << Text(w->geometry()) << " in " << Text(area);
+    } else {
+      EXPECT_FALSE(w->geometry().intersects(area)) << w->objectName().toStdString();
+    }
   }
+  EXPECT_EQ(found, timeCorrection.size());
 }
 
 TEST_F(CalculatorLayoutTest, ResultLabelsHoldLongAmounts) {
