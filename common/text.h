@@ -24,4 +24,8 @@ std::string JoinCrLf(const std::vector<std::string>& lines);
 // Splits at LF, dropping a CR before it; a final line break gives no extra line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// `text` for a part of a web address: letters, digits, "-._~" and the bytes
+// of `keep` stay, every other byte becomes "%XX".
+std::string PercentEncode(std::string_view text, std::string_view keep = {});
+
 }  // namespace qv

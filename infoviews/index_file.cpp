@@ -1,0 +1,50 @@
+#include "infoviews/index_file.h"
+
+#include "common/encoding.h"
+#include "common/file_io.h"
+#include "common/text.h"
+
+namespace qv {
+
+IndexList ParseIndexFile(std::string_view bytes) {
+  IndexList list;
+  for (const std::string& line : SplitLines(DecodeGb18030(bytes))) {
+    std::vector<std::string> fields = SplitFields(line, "|", 3);
+    if (fields.size() < 3) continue;
+    list.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
+  }
+  return list;
+}
+
+bool IsValidIndexBody(std::string_view body) {
+  if (body.empty() || body.find('|') == std::string_view::npos) return false;
+  return !ParseIndexFile(body).empty();
+}
+
+std::optional<IndexList> LoadIndexFile(const std::filesystem::path& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return ParseIndexFile(*bytes);
+}
+
+std::string IndexFileUrl(const std::string& updateHost) {
+  return "http://" + updateHost + kIndexFilePath;
+}
+
+bool DownloadIndexFile(HttpClient& http, const std::string& updateHost,
+                       const std::filesystem::path& path) {
+  const std::string body = http.Get(IndexFileUrl(updateHost));
+  return IsValidIndexBody(body) && WriteFileAtomic(path, body);
+}
+
+bool IsChartImageUrl(std::string_view url) {
+  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (url.size() > scheme.size() && AsciiLower(url.substr(0, scheme.size())) == scheme) {
+      const char c = url[scheme.size()];
+      return c != '/' && c != '?' && c != '#';
+    }
+  }
+  return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "common/encoding.h"
+#include "common/file_io.h"
+#include "fakes/fake_http_server.h"
+#include "infoviews/index_file.h"
+#include "platform/curl_http_client.h"
+
+namespace qv {
+namespace {
+
+TEST(IndexFile, LinesAndFields) {
+  const std::string bytes = EncodeGb18030(
+      "道琼斯|http://i/dji.png|美国股市\r\n"
+      "only|two\n"
+      "纳斯达克|http://i/ixic.gif|科技股|extra\n"
+      "原油|http://i/oil.png|\n"
+      "||\n"  // two empty fields
+      "\n"
+      "美元|http://i/usd.png|汇率");
+  const IndexList want = {
+      {"道琼斯", "http://i/dji.png", "美国股市"},
+      {"纳斯达克", "http://i/ixic.gif", "科技股"},
+      {"美元", "http://i/usd.png", "汇率"},
+  };
+  EXPECT_EQ(ParseIndexFile(bytes), want);
+  // A byte that is no GB18030 becomes U+FFFD and the line is still read.
+  EXPECT_EQ(ParseIndexFile("a\x80|b|c").size(), 1u);
+}
+
+TEST(IndexFile, ValidBodies) {
+  EXPECT_TRUE(IsValidIndexBody("a|b|c\n"));
+  EXPECT_FALSE(IsValidIndexBody(""));
+  EXPECT_FALSE(IsValidIndexBody("<html>404 Not Found</html>"));
+  EXPECT_FALSE(IsValidIndexBody("<html>a | b</html>"));  // a stray "|" is no list
+}
+
+TEST(IndexFile, ChartImageUrls) {
+  EXPECT_TRUE(IsChartImageUrl("http://i/a.png"));
+  EXPECT_TRUE(IsChartImageUrl("HTTPS://i/a.gif"));
+  EXPECT_FALSE(IsChartImageUrl("file:///etc/passwd"));
+  EXPECT_FALSE(IsChartImageUrl("http://"));
+  EXPECT_FALSE(IsChartImageUrl("/relative.png"));
+}
+
+class IndexDownload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qv_index_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path File() const { return dir_ / kIndexFileName; }
+
+  std::filesystem::path dir_;
+  FakeHttpServer server_;
+  CurlHttpClient http_;
+};
+
+TEST_F(IndexDownload, GoodBodyReplacesTheFileBadOnesKeepIt) {
+  const std::string good = EncodeGb18030("道琼斯|http://i/dji.png|美国\r\n");
+  server_.Serve(kIndexFilePath, good);
+  ASSERT_TRUE(DownloadIndexFile(http_, server_.host(), File()));
+  EXPECT_EQ(ReadFileBytes(File()), good);
+
+  for (FakeFailure failure : {FakeFailure::ErrorPage, FakeFailure::CloseConnection}) {
+    server_.SetFailure(failure);
+    EXPECT_FALSE(DownloadIndexFile(http_, server_.host(), File()));
+    EXPECT_EQ(ReadFileBytes(File()), good);
+  }
+  server_.SetFailure(FakeFailure::None);
+  server_.Serve(kIndexFilePath, "");
+  EXPECT_FALSE(DownloadIndexFile(http_, server_.host(), File()));
+  EXPECT_EQ(LoadIndexFile(File())->size(), 1u);
+  EXPECT_FALSE(LoadIndexFile(dir_ / "missing").has_value());
+}
+
+}  // namespace
+}  // namespace qv
