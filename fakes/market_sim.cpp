@@ -9,6 +9,7 @@
 #include <random>
 
 #include "common/encoding.h"
+#include "fakes/info_feeds.h"
 #include "fakes/market_names.h"
 #include "fakes/quote_answer_format.h"
 #include "market/directory_data.h"
@@ -287,6 +288,8 @@ void MarketSimulator::Attach(FakeHttpServer& server) {
   server.Get("/dzh.htm", page("大智慧flash", [](Impl& impl) {
                return impl.Rows({"sh000001", "sz399001", "sh000300", "sz399006"});
              }));
+  // The news feed and the index list "/xgzs.txt".
+  AttachInfoFeeds(server);
 }
 
 std::vector<std::string> MarketSimulator::Step(const std::string& code) { return impl_->Step(code); }

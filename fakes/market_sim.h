@@ -24,9 +24,10 @@ class MarketSimulator {
 
   // Answers "/list=<code>[,<code>...]" on `server` from now on. The route
   // outlives this object only as far as answering every code as unknown.
-  // Also serves the update server's "/dm.txt" (the built-in code directory)
-  // and our site's pages of the two web panes, "/toolddx.htm" and "/dzh.htm"
-  // (tables of moving quotes).
+  // Also serves the update server's "/dm.txt" (the built-in code directory),
+  // its "/xgzs.txt" and the news feed (fakes/info_feeds.h), and our site's
+  // pages of the two web panes, "/toolddx.htm" and "/dzh.htm" (tables of
+  // moving quotes).
   void Attach(FakeHttpServer& server);
 
   // Takes one step for `code` and gives its answer values (UTF-8): 32

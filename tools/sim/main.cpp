@@ -1,11 +1,13 @@
 // quorvane-sim: serves a moving market in the quote service's format on
 // 127.0.0.1 until SIGINT or SIGTERM, with the code directory of the update
-// server ("/dm.txt") and the two pages of the web panes ("/toolddx.htm",
-// "/dzh.htm").
+// server ("/dm.txt"), the two pages of the web panes ("/toolddx.htm",
+// "/dzh.htm"), the news feed, the index list ("/xgzs.txt") and chart
+// pictures of its own drawing.
 //   --port N          port to listen on, 0 (the default) for a free one
 //   --print-port      print "PORT\n" on standard output once listening
 //   --host-file FILE  write "127.0.0.1:PORT" into FILE once listening
 //   --seed N          seed of the random walk (default: random)
+#include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "common/file_io.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/market_sim.h"
+#include "fakes/sim_charts.h"
 
 namespace {
 
@@ -59,11 +62,16 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // The chart captions need fonts; the simulator shows no window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication gui(argc, argv);
+
   try {
     qv::MarketSimulator market(seed);
     qv::FakeHttpServer server(static_cast<int>(port));
     server.SetLogging(false);
     market.Attach(server);
+    qv::AttachChartImages(server);
     if (!hostFile.empty() && !qv::WriteFileAtomic(hostFile, server.host())) {
       std::fprintf(stderr, "quorvane-sim: cannot write %s\n", hostFile.c_str());
       return 1;
