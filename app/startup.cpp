@@ -12,6 +12,9 @@
 #include "calculator/calculator_controller.h"
 #include "common/file_io.h"
 #include "common/numbers.h"
+#include "infoviews/index_controller.h"
+#include "infoviews/info_views_feature.h"
+#include "infoviews/infoviews_state.h"
 #include "market/directory_controller.h"
 #include "market/directory_data.h"
 #include "notepad/note_file.h"
@@ -47,7 +50,8 @@ void StartupTimer1Tick(MainApplication& app) {
 // Tick of "时钟6", once, one second after start.
 void StartupTimer6Tick(MainApplication& app) {
   Timer(app, "时钟6").SetPeriod(0);
-  // The index list refresh starts on a worker thread here.
+  // The index list refresh, on a worker.
+  app.infoViews->Indices().RefreshIndexList();
   // The code directory download, on a worker; the directory is loaded
   // again from its file when it ends, whether it succeeded or not.
   app.watchEditing->Directory().StartDownload();
@@ -216,6 +220,7 @@ MainApplication::MainApplication(AppContext& context) : ctx(context) {}
 
 MainApplication::~MainApplication() {
   // Controllers go before the window whose widgets they use.
+  infoViews.reset();
   watchEditing.reset();
   watchList.reset();
   notepad.reset();
@@ -251,6 +256,8 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   // The clock correction sits on the calculator's page, placed after it.
   app->timeSync = std::make_unique<TimeSyncController>(context, *app->window);
   app->notepad = std::make_unique<NotepadController>(context, *app->window);
+  app->infoState = std::make_shared<InfoViewsState>();
+  app->infoViews = std::make_unique<InfoViewsFeature>(context, *app->window, app->infoState);
   // The watch list's profit calculation goes through the fee calculator.
   SingleTradeController* fees = &app->calculator->SingleTrade();
   app->watchList->SetProfitCalculator([fees] { return fees->ProfitCalculatorView(); });

@@ -6,9 +6,11 @@
 namespace qv {
 
 struct AppContext;
+struct InfoViewsState;
 struct WatchListState;
 class MainWindow;
 class CalculatorController;
+class InfoViewsFeature;
 class MainWindowController;
 class NotepadController;
 class TimeSyncController;
@@ -25,6 +27,9 @@ struct MainApplication {
   // controllers. The watch list is shared with its refresh worker, which may
   // outlive the window.
   std::shared_ptr<WatchListState> watchState;
+  // Busy flags, last codes and locks of the news, chart and index views,
+  // shared with their workers.
+  std::shared_ptr<InfoViewsState> infoState;
 
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<MainWindowController> windowController;
@@ -34,6 +39,7 @@ struct MainApplication {
   std::unique_ptr<CalculatorController> calculator;
   std::unique_ptr<TimeSyncController> timeSync;
   std::unique_ptr<NotepadController> notepad;
+  std::unique_ptr<InfoViewsFeature> infoViews;
 
   // True when the creation handler ended the start (the updater took over).
   bool handedOff = false;

@@ -36,6 +36,8 @@ constexpr HostDefault kHostDefaults[] = {
     {kHostJrj, "stock.jrj.com.cn"},
     {kHostNews, "news.quorvane.com"},
     {kHostComment, "comment.quorvane.com"},
+    {kHostNewsFeed, "finance.google.cn"},
+    {kHostChart, "image.sinajs.cn"},
 };
 
 // A host name or address, optionally ":port"; nothing that could change the

@@ -43,6 +43,9 @@ inline constexpr const char* kHostEastMoney = "eastmoney";
 inline constexpr const char* kHostJrj = "jrj";
 inline constexpr const char* kHostNews = "news";        // our stock news pages
 inline constexpr const char* kHostComment = "comment";  // our expert comments
+// Market information views.
+inline constexpr const char* kHostNewsFeed = "newsfeed";  // company-news feed (RSS)
+inline constexpr const char* kHostChart = "chart";        // chart-image service
 
 // The built-in default of a hosts key; empty for an unknown key.
 std::string DefaultHost(std::string_view key);

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "common/encoding.h"
 #include "common/file_io.h"
 #include "fakes/fake_http_server.h"
 #include "infoviews/index_file.h"
 #include "platform/curl_http_client.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -49,18 +49,9 @@ TEST(IndexFile, ChartImageUrls) {
 
 class IndexDownload : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qv_index_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path File() const { return dir_ / kIndexFileName; }
 
-  std::filesystem::path dir_;
+  test::TempDir dir_;
   FakeHttpServer server_;
   CurlHttpClient http_;
 };

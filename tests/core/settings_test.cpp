@@ -163,7 +163,7 @@ TEST_F(SettingsFile, HostsFallBackToBuiltInDefaults) {
   EXPECT_EQ(settings.Host(kHostQuote), DefaultHost(kHostQuote));
   for (const char* key : {kHostQuote, kHostUpdate, kHostSite, kHostForum, kHostDownload, kHostSina,
                           kHostSohu, kHostNetEase, kHostHexun, kHostEastMoney, kHostJrj, kHostNews,
-                          kHostComment}) {
+                          kHostComment, kHostNewsFeed, kHostChart}) {
     EXPECT_FALSE(DefaultHost(key).empty()) << key;
   }
   EXPECT_EQ(DefaultHost("no-such-service"), "");
