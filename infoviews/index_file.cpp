@@ -33,8 +33,9 @@ std::string IndexFileUrl(const std::string& updateHost) {
 
 bool DownloadIndexFile(HttpClient& http, const std::string& updateHost,
                        const std::filesystem::path& path) {
-  const std::string body = http.Get(IndexFileUrl(updateHost));
-  return IsValidIndexBody(body) && WriteFileAtomic(path, body);
+  // Only a 2xx body proven whole may replace the file.
+  const std::optional<std::string> body = http.GetWhole(IndexFileUrl(updateHost));
+  return body && IsValidIndexBody(*body) && WriteFileAtomic(path, *body);
 }
 
 bool IsChartImageUrl(std::string_view url) {

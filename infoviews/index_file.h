@@ -43,8 +43,9 @@ std::optional<IndexList> LoadIndexFile(const std::filesystem::path& path);
 // The index file's address on the update server.
 std::string IndexFileUrl(const std::string& updateHost);
 
-// Fetches "/xgzs.txt" from the update server; a valid body replaces the
-// file at `path` atomically, bytes unchanged. True when it did. Blocks; run
+// Fetches "/xgzs.txt" from the update server; a valid 2xx body proven
+// whole (HttpClient::GetWhole) replaces the file at `path` atomically,
+// bytes unchanged. True when it did. Blocks; run
 // it on a worker.
 bool DownloadIndexFile(HttpClient& http, const std::string& updateHost,
                        const std::filesystem::path& path);

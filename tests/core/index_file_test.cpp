@@ -74,5 +74,19 @@ TEST_F(IndexDownload, GoodBodyReplacesTheFileBadOnesKeepIt) {
   EXPECT_FALSE(LoadIndexFile(dir_ / "missing").has_value());
 }
 
+// A body that Get gives but GetWhole does not (cut short, or not 2xx)
+// never replaces the file.
+TEST(IndexDownloadWhole, OnlyABodyProvenWholeReplacesTheFile) {
+  struct GetOnly : HttpClient {
+    std::string Get(const std::string&, const std::vector<std::string>&) override {
+      return "a|b|c\n";
+    }
+  } http;
+  test::TempDir dir;
+  ASSERT_TRUE(WriteFileAtomic(dir / kIndexFileName, "old|list|kept\n"));
+  EXPECT_FALSE(DownloadIndexFile(http, "127.0.0.1:1", dir / kIndexFileName));
+  EXPECT_EQ(ReadFileBytes(dir / kIndexFileName), "old|list|kept\n");
+}
+
 }  // namespace
 }  // namespace qv
