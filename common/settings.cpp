@@ -38,6 +38,9 @@ constexpr HostDefault kHostDefaults[] = {
     {kHostComment, "comment.quorvane.com"},
     {kHostNewsFeed, "finance.google.cn"},
     {kHostChart, "image.sinajs.cn"},
+    // Empty: "smtp." and the domain of the sender's address.
+    {kHostSmtp, ""},
+    {kHostSmtps, ""},
 };
 
 // A host name or address, optionally ":port"; nothing that could change the

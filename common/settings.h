@@ -46,6 +46,11 @@ inline constexpr const char* kHostComment = "comment";  // our expert comments
 // Market information views.
 inline constexpr const char* kHostNewsFeed = "newsfeed";  // company-news feed (RSS)
 inline constexpr const char* kHostChart = "chart";        // chart-image service
+// The sender's mail server: with STARTTLS (default port 25) and with
+// implicit TLS (default port 465). Built-in: none, the server is derived
+// from the sender's address.
+inline constexpr const char* kHostSmtp = "smtp";
+inline constexpr const char* kHostSmtps = "smtps";
 
 // The built-in default of a hosts key; empty for an unknown key.
 std::string DefaultHost(std::string_view key);
