@@ -15,6 +15,7 @@
 #include "infoviews/index_controller.h"
 #include "infoviews/info_views_feature.h"
 #include "infoviews/infoviews_state.h"
+#include "mail/mail_controller.h"
 #include "market/directory_controller.h"
 #include "market/directory_data.h"
 #include "notepad/note_file.h"
@@ -157,7 +158,12 @@ bool LoadFeeSettings(MainApplication& app) {
   return true;
 }
 
-// 11. LoadMailSettings goes here.
+// 11. Sender, recipient and the stored password into the mail tab.
+bool LoadMailSettings(MainApplication& app) {
+  app.mail->LoadMailSettings();
+  return true;
+}
+
 // 12. LoadLauncherList and its view go here.
 // 13. The watch list from its file.
 bool LoadWatchList(MainApplication& app) {
@@ -207,6 +213,7 @@ constexpr CreationStep kCreationSteps[] = {
     {"missing data files", &WriteMissingDataFiles},
     {"screen size", &CheckScreenSize},
     {"fee settings", &LoadFeeSettings},
+    {"mail settings", &LoadMailSettings},
     {"watch list", &LoadWatchList},
     {"grid set-up", &SetUpGrid},
     {"grid fill", &FillGrid},
@@ -221,6 +228,7 @@ MainApplication::MainApplication(AppContext& context) : ctx(context) {}
 MainApplication::~MainApplication() {
   // Controllers go before the window whose widgets they use.
   infoViews.reset();
+  mail.reset();
   watchEditing.reset();
   watchList.reset();
   notepad.reset();
@@ -258,6 +266,7 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->notepad = std::make_unique<NotepadController>(context, *app->window);
   app->infoState = std::make_shared<InfoViewsState>();
   app->infoViews = std::make_unique<InfoViewsFeature>(context, *app->window, app->infoState);
+  app->mail = std::make_unique<MailController>(context, *app->window);
   // The watch list's profit calculation goes through the fee calculator.
   SingleTradeController* fees = &app->calculator->SingleTrade();
   app->watchList->SetProfitCalculator([fees] { return fees->ProfitCalculatorView(); });

@@ -11,6 +11,7 @@ struct WatchListState;
 class MainWindow;
 class CalculatorController;
 class InfoViewsFeature;
+class MailController;
 class MainWindowController;
 class NotepadController;
 class TimeSyncController;
@@ -40,6 +41,7 @@ struct MainApplication {
   std::unique_ptr<TimeSyncController> timeSync;
   std::unique_ptr<NotepadController> notepad;
   std::unique_ptr<InfoViewsFeature> infoViews;
+  std::unique_ptr<MailController> mail;
 
   // True when the creation handler ended the start (the updater took over).
   bool handedOff = false;

@@ -35,7 +35,7 @@ constexpr const char* kHelpText =
 QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullptr) {
   auto* label = new QLabel(text, parent);
   if (name) label->setObjectName(QString::fromUtf8(name));
-  label->setAccessibleName(QString(text).replace('\n', ' '));
+  label->setAccessibleName(text);
   return label;
 }
 
@@ -93,6 +93,7 @@ MailTabControls BuildMailTab(QWidget* page) {
   MailTabControls c;
   c.group = new QGroupBox(page);
   c.group->setObjectName(QStringLiteral("分组框37"));
+  c.group->setAccessibleName(QStringLiteral("【绿色邮件email+免费短信快发】"));
   QWidget* g = c.group;
 
   c.heading = MakeLabel(g, QStringLiteral("【绿色邮件email+免费短信快发】"), "标签_邮件标题");
