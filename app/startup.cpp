@@ -16,6 +16,7 @@
 #include "infoviews/info_views_feature.h"
 #include "infoviews/infoviews_state.h"
 #include "mail/mail_controller.h"
+#include "launcher/launcher_controller.h"
 #include "market/directory_controller.h"
 #include "market/directory_data.h"
 #include "notepad/note_file.h"
@@ -95,7 +96,7 @@ bool RemoveInterruptedSaves(MainApplication& app) {
 
 // 4. The lists start empty.
 bool EmptyLists(MainApplication& app) {
-  // The launcher list is emptied here.
+  app.launcher->EmptyLauncherList();
   WatchListChange(app.watchState->list).Entries().clear();
   return true;
 }
@@ -164,7 +165,12 @@ bool LoadMailSettings(MainApplication& app) {
   return true;
 }
 
-// 12. LoadLauncherList and its view go here.
+// 12. The launcher list from its file, and its icon view.
+bool LoadLauncherList(MainApplication& app) {
+  app.launcher->LoadLauncherList();
+  return true;
+}
+
 // 13. The watch list from its file.
 bool LoadWatchList(MainApplication& app) {
   app.watchList->LoadWatchList();
@@ -183,7 +189,12 @@ bool FillGrid(MainApplication& app) {
   return true;
 }
 
-// 16. The launcher view is registered as a drop target here.
+// 16. The launcher's icon view takes dropped files.
+bool RegisterLauncherDropTarget(MainApplication& app) {
+  app.launcher->RegisterDropTarget();
+  return true;
+}
+
 // 17. The stock code directory into memory and into the stock pick list.
 bool LoadDirectory(MainApplication& app) {
   app.watchEditing->Directory().LoadDirectory();
@@ -214,9 +225,11 @@ constexpr CreationStep kCreationSteps[] = {
     {"screen size", &CheckScreenSize},
     {"fee settings", &LoadFeeSettings},
     {"mail settings", &LoadMailSettings},
+    {"launcher list", &LoadLauncherList},
     {"watch list", &LoadWatchList},
     {"grid set-up", &SetUpGrid},
     {"grid fill", &FillGrid},
+    {"launcher drop target", &RegisterLauncherDropTarget},
     {"code directory", &LoadDirectory},
     {"unreadable files", &ReportUnreadableFiles},
 };
@@ -231,6 +244,7 @@ MainApplication::~MainApplication() {
   mail.reset();
   watchEditing.reset();
   watchList.reset();
+  launcher.reset();
   notepad.reset();
   timeSync.reset();
   calculator.reset();
@@ -267,6 +281,8 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->infoState = std::make_shared<InfoViewsState>();
   app->infoViews = std::make_unique<InfoViewsFeature>(context, *app->window, app->infoState);
   app->mail = std::make_unique<MailController>(context, *app->window);
+  app->launcherState = std::make_shared<LauncherState>();
+  app->launcher = std::make_unique<LauncherController>(context, *app->window, app->launcherState);
   // The watch list's profit calculation goes through the fee calculator.
   SingleTradeController* fees = &app->calculator->SingleTrade();
   app->watchList->SetProfitCalculator([fees] { return fees->ProfitCalculatorView(); });

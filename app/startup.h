@@ -12,6 +12,8 @@ class MainWindow;
 class CalculatorController;
 class InfoViewsFeature;
 class MailController;
+class LauncherController;
+struct LauncherState;
 class MainWindowController;
 class NotepadController;
 class TimeSyncController;
@@ -42,6 +44,8 @@ struct MainApplication {
   std::unique_ptr<NotepadController> notepad;
   std::unique_ptr<InfoViewsFeature> infoViews;
   std::unique_ptr<MailController> mail;
+  std::shared_ptr<LauncherState> launcherState;
+  std::unique_ptr<LauncherController> launcher;
 
   // True when the creation handler ended the start (the updater took over).
   bool handedOff = false;

@@ -41,4 +41,10 @@ QString QtDialogs::BrowseFolder(const QString& title) {
   return folder;
 }
 
+QString QtDialogs::BrowseFile(const QString& title) {
+  QString file;
+  OnUiThread([&] { file = QFileDialog::getOpenFileName(parent_, title); });
+  return file;
+}
+
 }  // namespace qv

@@ -18,6 +18,9 @@ class Dialogs {
                                 MessageButtons buttons = MessageButtons::Ok) = 0;
   // A folder chooser; the empty text when cancelled.
   virtual QString BrowseFolder(const QString& title) = 0;
+  // A chooser of one file, folders shown; the empty text when cancelled
+  // (and from a service that has no chooser).
+  virtual QString BrowseFile(const QString& /*title*/) { return {}; }
 };
 
 // Real message boxes (QMessageBox) parented to `parent` when given.
@@ -28,6 +31,7 @@ class QtDialogs : public Dialogs {
   MessageResult Message(const QString& text, const QString& caption,
                         MessageButtons buttons = MessageButtons::Ok) override;
   QString BrowseFolder(const QString& title) override;
+  QString BrowseFile(const QString& title) override;
 
  private:
   QPointer<QWidget> parent_;  // the box has no parent once this is gone

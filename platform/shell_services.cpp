@@ -37,4 +37,9 @@ QSize QtShellServices::ScreenSize() const {
 
 bool QtShellServices::TrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
+ProgramShell& QtShellServices::Programs() {
+  if (!programs_) programs_ = std::make_unique<SystemProgramShell>(DesktopFolder());
+  return *programs_;
+}
+
 }  // namespace qv

@@ -3,6 +3,9 @@
 // desktop folder, the screen and the notification area. Tests replace them.
 #include <QSize>
 #include <QString>
+#include <memory>
+
+#include "platform/program_shell.h"
 
 namespace qv {
 
@@ -19,6 +22,8 @@ class ShellServices {
   virtual QSize ScreenSize() const = 0;
   // True when the desktop shows notification-area icons.
   virtual bool TrayAvailable() const = 0;
+  // Programs and shortcuts of the launcher.
+  virtual ProgramShell& Programs() = 0;
 };
 
 // The real services through Qt.
@@ -33,9 +38,11 @@ class QtShellServices : public ShellServices {
   QString DesktopFolder() const override;
   QSize ScreenSize() const override;
   bool TrayAvailable() const override;
+  ProgramShell& Programs() override;
 
  private:
   QString desktopFolder_;
+  std::unique_ptr<ProgramShell> programs_;  // made at first use
 };
 
 }  // namespace qv

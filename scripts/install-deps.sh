@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-webengine-dev
-  libcurl4-openssl-dev libboost-regex-dev nettle-dev libarchive-dev libfontconfig-dev
+  libcurl4-openssl-dev libboost-regex-dev nettle-dev libarchive-dev libfontconfig-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-cjk xvfb xauth x11-apps imagemagick curl
   python3-aiosmtpd openssl ca-certificates

@@ -29,9 +29,16 @@ class FakeDialogs : public Dialogs {
     return f;
   }
 
+  QString BrowseFile(const QString& title) override {
+    fileTitles.push_back(title);
+    return fileAnswer;
+  }
+
   std::vector<Shown> shown;
   std::deque<MessageResult> answers;  // next answers; Ok when empty
   QString folderAnswer;
+  QString fileAnswer;            // what the file chooser returns
+  std::vector<QString> fileTitles;
 };
 
 }  // namespace qv::test
