@@ -22,8 +22,10 @@ constexpr int kRowGap = 6;
 constexpr int kCaptionWidth = 72;
 constexpr int kAddressWidth = 230;
 constexpr int kPasswordWidth = 160;
-constexpr int kBodyHeight = 170;
-constexpr int kLogHeight = 110;
+constexpr int kMinBodyHeight = 80;
+// The page's size before the window has been laid out.
+constexpr int kMinPageWidth = 820;
+constexpr int kMinPageHeight = 560;
 
 constexpr const char* kHelpText =
     "中国移动、中国联通、中国电信的手机邮箱都能在收到新邮件时发一条免费短信提醒到手机上，"
@@ -102,6 +104,9 @@ MailTabControls BuildMailTab(QWidget* page) {
   c.heading->setFont(bold);
   c.help = MakeLabel(g, QString::fromUtf8(kHelpText), "标签_邮件说明");
   c.help->setWordWrap(true);
+  QFont small = c.help->font();
+  if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() - 1);
+  c.help->setFont(small);
 
   QLabel* senderCaption = MakeLabel(g, QStringLiteral("发件人\n邮箱email"));
   c.sender = MakeEdit(g, "编辑框_发件人", senderCaption);
@@ -134,7 +139,8 @@ MailTabControls BuildMailTab(QWidget* page) {
       g, QStringLiteral("后续功能还在开发中…… \n配合我们的股价监控，我们可以实现股价短信免费提醒功能等强大的功能。"));
 
   WhenFirstShown(page, [=] {
-    const int groupWidth = kMainWindowDesignRect.width() - 2 * kMargin - 12;
+    const int groupWidth = std::max(page->width(), kMinPageWidth) - 2 * kMargin;
+    const int groupHeight = std::max(page->height(), kMinPageHeight) - 2 * kMargin;
     const int inner = groupWidth - 2 * kInner;
     const int editRow = std::max(senderCaption->sizeHint().height(), c.sender->sizeHint().height());
     const int fieldLeft = kInner + kCaptionWidth + kGap;
@@ -154,37 +160,42 @@ MailTabControls BuildMailTab(QWidget* page) {
     FixWidth(c.recipient, kAddressWidth);
     PlaceRow(kInner, y, editRow,
              {senderCaption, c.sender, passwordCaption, c.password, passwordNote});
-    y += editRow + kRowGap;
+    y += editRow + 2;
     const int noteRow = std::max(senderNote->sizeHint().height(), c.yeahLink->sizeHint().height());
     PlaceRow(fieldLeft, y, noteRow, {senderNote, c.yeahLink});
-    y += noteRow + kRowGap + 4;
+    y += noteRow + kRowGap + 2;
 
-    PlaceRow(kInner, y, editRow, {recipientCaption, c.recipient, c.mobileLink, c.unicomLink,
-                                  c.telecomLink, chooseNote});
-    y += editRow + kRowGap + 4;
+    PlaceRow(kInner, y, editRow, {recipientCaption, c.recipient});
+    y += editRow + 2;
+    PlaceRow(fieldLeft, y, noteRow, {c.mobileLink, c.unicomLink, c.telecomLink, chooseNote});
+    y += noteRow + kRowGap + 2;
 
     const int lineRow = c.subject->sizeHint().height();
-    FixWidth(subjectCaption, kCaptionWidth);
     FixWidth(c.subject, fieldWidth);
     PlaceRow(kInner, y, lineRow, {subjectCaption, c.subject});
     y += lineRow + kRowGap;
 
-    bodyCaption->setGeometry(kInner, y, kCaptionWidth, bodyCaption->sizeHint().height());
-    c.body->setGeometry(fieldLeft, y, fieldWidth, kBodyHeight);
-    y += kBodyHeight + kRowGap;
-
+    // Body on the left, the result log beside it; buttons and the note below.
     const int buttonRow = c.send->sizeHint().height();
+    const int noteHeight = laterNote->sizeHint().height();
+    const int bodyHeight =
+        std::max(kMinBodyHeight, groupHeight - kInner - noteHeight - kRowGap - buttonRow -
+                                     kRowGap - y);
+    const int bodyWidth = fieldWidth * 3 / 5;
+    bodyCaption->setGeometry(kInner, y, kCaptionWidth, bodyCaption->sizeHint().height());
+    c.body->setGeometry(fieldLeft, y, bodyWidth, bodyHeight);
+    const int logLeft = fieldLeft + bodyWidth + kGap + 4;
+    const int logWidth = kInner + inner - logLeft;
+    logCaption->setGeometry(logLeft, y, Width(logCaption), logCaption->sizeHint().height());
+    const int logTop = y + logCaption->height() + 2;
+    y += bodyHeight + kRowGap;
     PlaceRow(fieldLeft, y, buttonRow, {c.send, c.saveSettings});
-    y += buttonRow + kRowGap + 4;
+    c.log->setGeometry(logLeft, logTop, logWidth, y + buttonRow - logTop);
+    y += buttonRow + kRowGap;
+    laterNote->setGeometry(kInner, y, inner, noteHeight);
+    y += noteHeight + kInner;
 
-    logCaption->setGeometry(kInner, y, Width(logCaption), logCaption->sizeHint().height());
-    y += logCaption->height() + 2;
-    c.log->setGeometry(kInner, y, inner, kLogHeight);
-    y += kLogHeight + kRowGap;
-    laterNote->setGeometry(kInner, y, inner, laterNote->sizeHint().height());
-    y += laterNote->height() + kInner;
-
-    c.group->setGeometry(kMargin, kMargin, groupWidth, y);
+    c.group->setGeometry(kMargin, kMargin, groupWidth, std::max(y, groupHeight));
   });
   return c;
 }
