@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <exception>
 
 #include "common/datetime.h"
@@ -109,7 +111,9 @@ void MailController::StartNextTransfer() {
 void MailController::FinishTransfer(bool sent) {
   // 5. The result line on top of the log; the error text is not shown.
   const QString line = Q(MailResultLine(sent, LocalNow())).replace(QStringLiteral("\r\n"), "\n");
-  controls_.log->setPlainText(line + controls_.log->toPlainText());
+  QTextCursor top(controls_.log->document());
+  top.movePosition(QTextCursor::Start);
+  top.insertText(line);
   running_ = false;
   if (waiting_.empty()) {
     controls_.send->setEnabled(true);
