@@ -207,6 +207,18 @@ TEST_F(LauncherTabTest, DesktopEntryAddsItsProgramUnderItsOwnNameThenTheProgramI
   EXPECT_EQ(shell_->programs.started[0].program, program);
 }
 
+TEST_F(LauncherTabTest, LinkShortcutAddsItsTargetUnderTheLinksName) {
+  StartWith();
+  const QString target = Tool("Foo.exe");
+  ASSERT_TRUE(QFile::link(target, tools_.filePath("My Foo.lnk")));
+  Drop({tools_.filePath("My Foo.lnk")});
+  EXPECT_TRUE(dialogs_.shown.empty());
+  ASSERT_EQ(Launcher().List().size(), 1u);
+  EXPECT_EQ(Launcher().List()[0], (LauncherEntry{"my foo", target.toStdString()}));
+  Drop({target});
+  EXPECT_EQ(Warnings(), QStringList{"你选择的文件是：" + target + kDuplicate});
+}
+
 TEST_F(LauncherTabTest, BrowseButtonAddsTheChosenFileAndCancelAddsNothing) {
   StartWith();
   QPushButton* browse = Find<QPushButton>("按钮_浏览文件");
@@ -284,6 +296,20 @@ TEST_F(LauncherTabTest, RenameInPlaceIsSavedAfterTheEditAndSurvivesARestart) {
   Restart();
   EXPECT_EQ(Captions(), (QStringList{"calc", "编辑器 Vim"}));
   EXPECT_EQ(Launcher().List()[1].Path, "/usr/bin/vim");
+}
+
+// An edit that ends because another item was clicked renames the edited
+// item, not the one selected by the time the check runs.
+TEST_F(LauncherTabTest, EditEndedByClickingAnotherItemRenamesTheEditedOne) {
+  StartWith("calc|/usr/bin/calc\r\nvim|/usr/bin/vim");
+  Select(1);
+  MenuEntry("重命名")->trigger();
+  auto* editor = View()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("编辑器");
+  View()->setCurrentRow(0);  // commits and closes the editor
+  QTRY_COMPARE(Stored(), std::string("calc|/usr/bin/calc\r\n编辑器|/usr/bin/vim"));
+  EXPECT_EQ(Captions(), (QStringList{"calc", "编辑器"}));
 }
 
 TEST_F(LauncherTabTest, CancelledUnchangedOrUnstorableEditsWriteNothing) {

@@ -1,0 +1,101 @@
+// The launcher's icon view: rebuilding it from 200 entries with the icons
+// cached, and the tab's first opening, when the icons are looked up.
+//
+//   qv_bench_launcher [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "app/startup.h"
+#include "common/encoding.h"
+#include "common/file_io.h"
+#include "launcher/launcher_controller.h"
+#include "platform/app_context.h"
+#include "platform/curl_http_client.h"
+#include "platform/dialogs.h"
+#include "platform/qt_paths.h"
+#include "platform/shell_services.h"
+#include "ui/main_window.h"
+
+namespace {
+
+constexpr int kEntries = 200;
+
+// Programs with desktop entries on Debian, and programs without an icon.
+std::string LauncherFile() {
+  const char* known[] = {"/usr/bin/vim", "/usr/bin/python3.11", "/usr/bin/display-im6.q16"};
+  std::string text;
+  for (int i = 0; i < kEntries; ++i) {
+    if (i > 0) text += "\r\n";
+    const std::string path = i % 4 == 3 ? "/opt/券商/交易" + std::to_string(i) + ".exe"
+                                        : known[i % 3];
+    text += "交易软件" + std::to_string(i) + "|" + path;
+  }
+  return text;
+}
+
+struct Program {
+  Program() {
+    qv::WriteFileAtomic(qv::ToPath(dir.path()) / "desktop.data", qv::EncodeGb18030(LauncherFile()));
+    context = std::make_unique<qv::AppContext>(qv::ToPath(dir.path()), "quorvane",
+                                               qv::AppServices{http, dialogs, shell});
+    app = qv::StartApplication(*context);
+  }
+  // Opens the tab: the first opening looks the icons up.
+  void ShowTab() {
+    app->window->Tabs()->setCurrentIndex(app->window->FindTabByName(QStringLiteral("我的软件")));
+    app->window->show();
+    QApplication::processEvents();
+  }
+  QListWidget* View() { return app->launcher->Controls().list; }
+
+  QTemporaryDir dir;
+  qv::CurlHttpClient http;
+  qv::QtDialogs dialogs;
+  qv::QtShellServices shell;
+  std::unique_ptr<qv::AppContext> context;
+  std::unique_ptr<qv::MainApplication> app;
+};
+
+void BM_RefreshLauncherView200(benchmark::State& state) {
+  Program p;
+  p.ShowTab();
+  for (auto _ : state) {
+    p.app->launcher->RefreshLauncherView();
+    p.View()->doItemsLayout();
+    p.View()->viewport()->repaint();
+  }
+  state.counters["items"] = p.View()->count();
+}
+BENCHMARK(BM_RefreshLauncherView200)->Unit(benchmark::kMillisecond);
+
+void BM_FirstOpeningOfTheTab(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto p = std::make_unique<Program>();
+    state.ResumeTiming();
+    p->ShowTab();
+    p->View()->doItemsLayout();
+    p->View()->viewport()->repaint();
+    state.PauseTiming();
+    p.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstOpeningOfTheTab)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
