@@ -52,6 +52,20 @@ TEST(SmtpClient, DeliversChineseTextAfterStartTlsAndLogin) {
   }
 }
 
+TEST(SmtpClient, LogsInWithWhicheverOfLoginAndPlainIsOffered) {
+  for (const char* mechanism : {"LOGIN", "PLAIN"}) {
+    SCOPED_TRACE(mechanism);
+    LocalSmtpServer server(Mode::kStartTls, "", mechanism);
+    CurlSmtpClient client(TestLimits());
+    EXPECT_EQ(client.Send(Mail(server.Port())), "");
+    const auto auths = server.Events("auth");
+    ASSERT_EQ(auths.size(), 1u);
+    EXPECT_EQ(auths[0]["mechanism"], mechanism);
+    EXPECT_EQ(auths[0]["ok"], "1");
+    EXPECT_EQ(server.Events("mail").size(), 1u);
+  }
+}
+
 TEST(SmtpClient, ServerWithoutStartTlsNeverSeesTheLogin) {
   LocalSmtpServer server(Mode::kPlain);
   CurlSmtpClient client(TestLimits());

@@ -53,8 +53,10 @@ class LocalSmtpServer {
     }
   };
 
-  // Logs in "user" with "secret"; refuses `rejectRecipient` with 550.
-  explicit LocalSmtpServer(Mode mode = Mode::kStartTls, const std::string& rejectRecipient = "") {
+  // Logs in "user" with "secret"; refuses `rejectRecipient` with 550; offers
+  // LOGIN and PLAIN, or `onlyMechanism` alone.
+  explicit LocalSmtpServer(Mode mode = Mode::kStartTls, const std::string& rejectRecipient = "",
+                           const std::string& onlyMechanism = "") {
     dir_ = MakeTempDir();
     log_ = dir_ / "smtp.log";
     std::vector<std::string> args = {kSystemPython, QV_TEST_SMTP_SERVER, "--mode",
@@ -63,6 +65,10 @@ class LocalSmtpServer {
     if (!rejectRecipient.empty()) {
       args.push_back("--reject-rcpt");
       args.push_back(rejectRecipient);
+    }
+    if (!onlyMechanism.empty()) {
+      args.push_back("--only-mechanism");
+      args.push_back(onlyMechanism);
     }
     if (mode == Mode::kStartTls || mode == Mode::kImplicitTls) {
       const Certificate& c = TestCertificate();

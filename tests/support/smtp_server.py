@@ -29,6 +29,7 @@ def main():
     p.add_argument("--login", default="user")
     p.add_argument("--password", default="secret")
     p.add_argument("--reject-rcpt", default="")
+    p.add_argument("--only-mechanism", default="", help="offer this AUTH mechanism alone")
     args = p.parse_args()
     # The plain mode's warning and the deprecation notices are expected.
     warnings.simplefilter("ignore")
@@ -94,6 +95,9 @@ def main():
         def factory():
             common = dict(authenticator=authenticator, auth_required=True,
                           hostname="127.0.0.1", loop=loop)
+            if args.only_mechanism:
+                others = {"LOGIN", "PLAIN"} - {args.only_mechanism}
+                common["auth_exclude_mechanism"] = others
             if args.mode == "starttls":
                 return SMTP(Handler(), tls_context=context, require_starttls=True,
                             auth_require_tls=True, **common)
