@@ -26,6 +26,17 @@ namespace {
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toStdString(); }
 
+// The one call to the mail component: server, login, password, port, From,
+// To, subject and body (with the implicit-TLS fallback); the error text,
+// empty when the server accepted the message. Blocks; runs on a worker.
+std::string SendViaSmtp(SmtpClient& smtp, const MailSubmission& mail) {
+  try {
+    return smtp.Send(mail);
+  } catch (const std::exception&) {
+    return "错误:发送失败";
+  }
+}
+
 }  // namespace
 
 MailController::MailController(AppContext& context, MainWindow& window)
@@ -96,12 +107,7 @@ void MailController::StartNextTransfer() {
   waiting_.pop_front();
   QPointer<MailController> self(this);
   StartWorker([client, mail, self] {
-    bool sent = false;
-    try {
-      sent = client->Send(*mail).empty();
-    } catch (const std::exception&) {
-      sent = false;
-    }
+    const bool sent = SendViaSmtp(*client, *mail).empty();
     PostToUi(self, [self, sent] {
       if (self) self->FinishTransfer(sent);
     });
