@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <exception>
+#include <functional>
 
 #include "platform/app_context.h"
 #include "market/pick_list_model.h"
@@ -30,11 +31,38 @@ bool HasFocusWithin(const QWidget* w) {
   return focus && (focus == w || w->isAncestorOf(focus));
 }
 
+// Hands every mouse press of the application to `onPress` (an
+// application-wide event filter).
+class PressWatcher : public QObject {
+ public:
+  PressWatcher(std::function<void(QMouseEvent*)> onPress, QObject* parent)
+      : QObject(parent), onPress_(std::move(onPress)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Once per press: a press that a child ignored reaches its parents too.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QMouseEvent*>(event)->timestamp() != last_) {
+      last_ = static_cast<QMouseEvent*>(event)->timestamp();
+      onPress_(static_cast<QMouseEvent*>(event));
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QMouseEvent*)> onPress_;
+  quint64 last_ = ~quint64{0};
+};
+
 }  // namespace
 
 DirectoryController::DirectoryController(AppContext& context, DirectoryControls controls)
     : ctx_(context), controls_(controls), stockRows_(new PickListModel(controls.stockList)) {
   controls_.stockList->setModel(stockRows_);
+  // Tab steps from box to box; a list takes the focus by the Down arrow or
+  // a click only.
+  controls_.stockList->setFocusPolicy(Qt::ClickFocus);
+  controls_.indexList->setFocusPolicy(Qt::ClickFocus);
   Connect();
 }
 
@@ -48,16 +76,24 @@ void DirectoryController::Connect() {
           [this](const QModelIndex& current) {
             if (!filling_ && current.row() >= 0) PickStock();
           });
-  connect(controls_.stockList, &QAbstractItemView::clicked, this, [this] { PickStock(); });
+  // A click picks and closes the list, as a combo box's list does.
+  connect(controls_.stockList, &QAbstractItemView::clicked, this, [this] {
+    PickStock();
+    ClosePickLists();
+  });
   connect(controls_.indexList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) PickIndex();
   });
-  connect(controls_.indexList, &QListWidget::itemClicked, this, [this] { PickIndex(); });
+  connect(controls_.indexList, &QListWidget::itemClicked, this, [this] {
+    PickIndex();
+    ClosePickLists();
+  });
   connect(controls_.indexButton, &QPushButton::clicked, this, [this] { ToggleIndexList(); });
   for (QObject* o : {static_cast<QObject*>(controls_.code),
                      static_cast<QObject*>(controls_.abbreviation),
                      static_cast<QObject*>(controls_.stockList),
-                     static_cast<QObject*>(controls_.indexList)}) {
+                     static_cast<QObject*>(controls_.indexList),
+                     static_cast<QObject*>(controls_.indexButton)}) {
     o->installEventFilter(this);
   }
 }
@@ -137,6 +173,7 @@ void DirectoryController::ShowStockList() {
   controls_.stockList->show();
   controls_.stockList->raise();
   controls_.indexList->hide();
+  WatchOutsideClicks();
 }
 
 void DirectoryController::ToggleIndexList() {
@@ -148,12 +185,57 @@ void DirectoryController::ToggleIndexList() {
   }
   controls_.stockList->hide();
   controls_.indexList->setVisible(!wasShown);
-  if (!wasShown) controls_.indexList->raise();
+  if (!wasShown) {
+    controls_.indexList->raise();
+    WatchOutsideClicks();
+  }
 }
 
 void DirectoryController::HidePickLists() {
   controls_.stockList->hide();
   controls_.indexList->hide();
+}
+
+void DirectoryController::ClosePickLists() {
+  const bool listHadFocus =
+      HasFocusWithin(controls_.stockList) || HasFocusWithin(controls_.indexList);
+  HidePickLists();
+  if (!listHadFocus) return;
+  // The typing goes on in the box the list belongs to; coming back from
+  // the list does not open it again.
+  QLineEdit* box = opener_ ? opener_.data() : controls_.code;
+  if (!box->isEnabled()) return;
+  returningFocus_ = true;
+  box->setFocus(Qt::OtherFocusReason);
+  returningFocus_ = false;
+}
+
+void DirectoryController::WatchOutsideClicks() {
+  if (clickWatcher_) return;
+  clickWatcher_ = new PressWatcher([this](QMouseEvent* e) { OnPressAnywhere(e); }, this);
+  qApp->installEventFilter(clickWatcher_);
+}
+
+bool DirectoryController::Within(const QWidget* target, const QWidget* w) {
+  return target && w && (target == w || w->isAncestorOf(target));
+}
+
+void DirectoryController::OnPressAnywhere(QMouseEvent* event) {
+  if (!controls_.stockList->isVisible() && !controls_.indexList->isVisible()) {
+    clickWatcher_->deleteLater();
+    clickWatcher_ = nullptr;
+    return;
+  }
+  const QWidget* target = QApplication::widgetAt(event->globalPosition().toPoint());
+  // The lists, their boxes and the index button have their own rules.
+  for (const QWidget* own : {static_cast<const QWidget*>(controls_.stockList),
+                             static_cast<const QWidget*>(controls_.indexList),
+                             static_cast<const QWidget*>(controls_.code),
+                             static_cast<const QWidget*>(controls_.abbreviation),
+                             static_cast<const QWidget*>(controls_.indexButton)}) {
+    if (Within(target, own)) return;
+  }
+  HidePickLists();
 }
 
 void DirectoryController::OnDownArrow() {
@@ -173,9 +255,11 @@ void DirectoryController::OnDownArrow() {
 bool DirectoryController::eventFilter(QObject* watched, QEvent* event) {
   const bool isCode = watched == controls_.code;
   const bool isAbbreviation = watched == controls_.abbreviation;
+  const bool isList = watched == controls_.stockList || watched == controls_.indexList;
   switch (event->type()) {
     case QEvent::FocusIn:
-      if (isCode || isAbbreviation) {
+      if (isCode || isAbbreviation) opener_ = static_cast<QLineEdit*>(watched);
+      if ((isCode || isAbbreviation) && !returningFocus_) {
         ShowStockList();
         if (isAbbreviation) {
           abbreviationFocusFromPress_ =
@@ -193,22 +277,43 @@ bool DirectoryController::eventFilter(QObject* watched, QEvent* event) {
         }
       }
       break;
-    case QEvent::KeyPress:
-      if ((isCode || isAbbreviation) && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if ((isCode || isAbbreviation) && key == Qt::Key_Down) {
         OnDownArrow();
         return true;
       }
+      if ((isList || isCode || isAbbreviation) && key == Qt::Key_Escape &&
+          (controls_.stockList->isVisible() || controls_.indexList->isVisible())) {
+        ClosePickLists();
+        return true;
+      }
+      if (isList && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        ClosePickLists();
+        return true;
+      }
       break;
-    case QEvent::FocusOut:
+    }
+    case QEvent::FocusOut: {
+      // Where the focus went; a list keeps showing while it has it.
+      const QWidget* to = QApplication::focusWidget();
       if (watched == controls_.stockList) {
         controls_.stockList->hide();
         PickGuard = 0;
       } else if (watched == controls_.indexList) {
         controls_.indexList->hide();
-      } else if (isAbbreviation) {
-        abbreviationFocusFromPress_ = false;
+      } else if (watched == controls_.indexButton) {
+        if (!Within(to, controls_.indexList)) controls_.indexList->hide();
+      } else {
+        if (isAbbreviation) abbreviationFocusFromPress_ = false;
+        // To another control of the window: the list closes.
+        if (to && to != controls_.code && to != controls_.abbreviation &&
+            !Within(to, controls_.stockList)) {
+          controls_.stockList->hide();
+        }
       }
       break;
+    }
     default:
       break;
   }

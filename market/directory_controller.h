@@ -4,6 +4,7 @@
 // incremental searches, the two picks and the show/hide rules of the pick
 // lists. Window thread; the download's worker hands its result back here.
 #include <QObject>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 class QLineEdit;
 class QListView;
 class QListWidget;
+class QMouseEvent;
+class QWidget;
 class QPushButton;
 
 namespace qv {
@@ -55,6 +58,9 @@ class DirectoryController : public QObject {
   void ToggleIndexList();
   // Both lists hidden (the add button).
   void HidePickLists();
+  // Both lists hidden; a list that had the focus gives it back to the box
+  // it was opened from, without opening it again.
+  void ClosePickLists();
 
   DirectorySnapshot Current() const { return store_.Current(); }
   const DirectoryControls& Controls() const { return controls_; }
@@ -70,6 +76,11 @@ class DirectoryController : public QObject {
   void FillStockList(DirectorySnapshot directory);
   void FillStockList(std::vector<std::string> items);
   void OnDownArrow();
+  // While a list shows, a press anywhere outside the lists, their boxes and
+  // the index button closes them.
+  void WatchOutsideClicks();
+  void OnPressAnywhere(QMouseEvent* event);
+  static bool Within(const QWidget* target, const QWidget* w);
 
   AppContext& ctx_;
   DirectoryControls controls_;
@@ -79,6 +90,10 @@ class DirectoryController : public QObject {
   // shown: the focus showed it, the press must not hide it again.
   bool abbreviationFocusFromPress_ = false;
   bool filling_ = false;
+  // The box that last had the focus: a closed list returns the focus there.
+  QPointer<QLineEdit> opener_;
+  bool returningFocus_ = false;
+  QObject* clickWatcher_ = nullptr;  // while a list shows
 };
 
 }  // namespace qv

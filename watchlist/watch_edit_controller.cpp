@@ -3,13 +3,19 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/app_context.h"
 #include "market/directory_controller.h"
 #include "market/quote.h"
 #include "platform/dialogs.h"
 #include "platform/window_timer.h"
+#include "platform/worker.h"
 #include "ui/bgr_color.h"
 #include "watchlist/watch_edit_rules.h"
 #include "watchlist/watch_grid.h"
@@ -30,6 +36,48 @@ QString ToQString(const std::string& s) {
 // for a refresh pass to finish its stock.
 struct EditChange : WatchListChange {
   explicit EditChange(WatchList& list) : WatchListChange(list, [] { ProcessPendingEvents(); }) {}
+};
+
+// Runs `job` (a request) on a worker and returns its result; the window
+// keeps handling events meanwhile, as it does while the list guard waits.
+template <class T>
+T AwaitOnWorker(std::function<T()> job) {
+  struct Shared {
+    std::atomic<bool> done{false};
+    T result{};
+  };
+  auto shared = std::make_shared<Shared>();
+  StartWorker([job = std::move(job), shared] {
+    struct Done {
+      Shared& s;
+      ~Done() { s.done = true; }  // also when the job fails
+    } done{*shared};
+    shared->result = job();
+  });
+  while (!shared->done) WaitWithEvents(2);
+  return std::move(shared->result);
+}
+
+// The editor's button stays disabled while its handler waits for a request.
+// Its focus waits on the editor's frame meanwhile, so that disabling it
+// moves the focus into no other box (the code box would open its list).
+class ButtonBusy {
+ public:
+  ButtonBusy(QPushButton* button, QWidget* frame) : button_(button), frame_(frame) {
+    if (button->hasFocus()) frame->setFocus(Qt::OtherFocusReason);
+    button->setEnabled(false);
+  }
+  ~ButtonBusy() {
+    if (!button_) return;
+    button_->setEnabled(true);
+    if (frame_ && frame_->hasFocus()) button_->setFocus(Qt::OtherFocusReason);
+  }
+  ButtonBusy(const ButtonBusy&) = delete;
+  ButtonBusy& operator=(const ButtonBusy&) = delete;
+
+ private:
+  QPointer<QPushButton> button_;
+  QPointer<QWidget> frame_;
 };
 
 }  // namespace
@@ -73,6 +121,7 @@ void WatchEditController::OnAddClicked() {
     Show({Text(kMsgCodePrefix), Text(kCaptionHint)});
     return;
   }
+  std::optional<ButtonBusy> busy(std::in_place, controls_.add, controls_.group->window());
   if (InModifyMode()) {
     ModifyWatchEntry();
     EnterAddMode();
@@ -90,7 +139,9 @@ void WatchEditController::OnAddClicked() {
                           controls_.reason->text());
     }
   }
-  // The list is free again before a message waits for the user.
+  // The list and the button are free again before a message waits for the
+  // user.
+  busy.reset();
   Show(outcome);
 }
 
@@ -110,7 +161,9 @@ WatchEditController::Outcome WatchEditController::AddInside(WatchListChange& cha
                                                             const QString& shares,
                                                             const QString& reason) {
   const std::string host = ctx_.settings.Host(kHostQuote);
-  const std::string name = LookupStockName(ctx_.http, host, candidate);
+  HttpClient& http = ctx_.http;
+  const std::string name = AwaitOnWorker<std::string>(
+      [&http, host, candidate] { return LookupStockName(http, host, candidate); });
   if (name.empty()) return {Text(kMsgNotFound), Text(kCaptionHint)};
   if (change.Entries().size() >= kMaxWatchEntries) return {Text(kMsgLimit), Text(kCaptionHint)};
 
@@ -121,7 +174,7 @@ WatchEditController::Outcome WatchEditController::AddInside(WatchListChange& cha
   entry.ShareCount = shares.toStdString();
   entry.BuyReason = reason.toStdString();
   change.Entries().push_back(std::move(entry));
-  FetchQuote(ctx_.http, host, candidate, change.Entries().back().Quote());
+  StoreQuote(candidate, FetchOnWorker(candidate));
   ShowList();
   watchList_.SaveWatchList();
   // The caption is the standard one.
@@ -136,9 +189,27 @@ void WatchEditController::ModifyWatchEntry() {
   entry.EntryPrice = controls_.price->text().toStdString();
   entry.ShareCount = controls_.shares->text().toStdString();
   entry.BuyReason = controls_.reason->text().toStdString();
-  FetchQuote(ctx_.http, ctx_.settings.Host(kHostQuote), entry.Code, entry.Quote());
+  const std::string code = entry.Code;
+  StoreQuote(code, FetchOnWorker(code));
   ShowList();
   watchList_.SaveWatchList();
+}
+
+std::optional<QuoteRecord> WatchEditController::FetchOnWorker(const std::string& code) {
+  HttpClient& http = ctx_.http;
+  const std::string host = ctx_.settings.Host(kHostQuote);
+  return AwaitOnWorker<std::optional<QuoteRecord>>([&http, host, code] {
+    QuoteRecord quote;
+    return FetchQuote(http, host, code, quote) ? std::optional(quote) : std::nullopt;
+  });
+}
+
+void WatchEditController::StoreQuote(const std::string& code,
+                                     const std::optional<QuoteRecord>& quote) {
+  // Found again: the list may have changed while the request ran.
+  const int position = watchList_.List().IndexOf(code);
+  if (!quote || position < 0) return;
+  watchList_.List().MutableEntries()[static_cast<std::size_t>(position)].Quote() = *quote;
 }
 
 void WatchEditController::SetMode(bool modify) {

@@ -4,7 +4,10 @@
 // Window thread; every change of the list is one change of its guard.
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <string>
+
+#include "market/quote.h"
 
 #include "watchlist/watch_editor.h"
 
@@ -49,6 +52,11 @@ class WatchEditController : public QObject {
   };
   Outcome AddInside(WatchListChange& change, const std::string& candidate, const QString& price,
                     const QString& shares, const QString& reason);
+  // The quote of `code`, fetched on a worker while the window handles
+  // events; none when the request failed.
+  std::optional<QuoteRecord> FetchOnWorker(const std::string& code);
+  // Into the entry of `code`, if it is still in the list.
+  void StoreQuote(const std::string& code, const std::optional<QuoteRecord>& quote);
   void ShowList();
   void Show(const Outcome& outcome);
   void SetMode(bool modify);

@@ -130,13 +130,15 @@ TEST_F(DirectoryPickTest, IndexPickWritesTheCodeAndTypingSearchesAgain) {
   EXPECT_EQ(RowCount(StockList()), all);  // no code search
   EXPECT_EQ(Directory().PickGuard, 0);
 
-  // The index list hides when it loses the focus; typing searches again.
-  Type(CodeBox(), "1");
+  // The click closed the list and gave the focus back to the code box;
+  // typing searches again.
   EXPECT_FALSE(IndexList()->isVisible());
+  EXPECT_TRUE(CodeBox()->hasFocus());
+  Type(CodeBox(), "1");
   EXPECT_EQ(CodeBox()->text(), "sh0003001");
   EXPECT_EQ(RowCount(StockList()), 0);
-  Retype(CodeBox(), "sh000300");
-  EXPECT_TRUE(StockList()->isVisible());
+  Retype(CodeBox(), "sh60000");
+  EXPECT_TRUE(Items(StockList()).contains("浦发银行|pfyh|sh600000"));
 }
 
 TEST_F(DirectoryPickTest, IndexButtonTogglesItsList) {
@@ -206,6 +208,70 @@ TEST_F(DirectoryPickTest, DownArrowPicksTheFirstItemAndLosingTheFocusHidesTheLis
   ASSERT_EQ(RowCount(StockList()), 0);
   QTest::keyClick(AbbreviationBox(), Qt::Key_Down);
   EXPECT_EQ(CodeBox()->text(), "");
+}
+
+// The lists close as a combo box's list does: when the focus moves to
+// another control, on a press outside them, on Escape and after an add;
+// what is typed goes into the box that shows the cursor.
+TEST_F(DirectoryPickTest, ListsCloseLikeAComboBoxList) {
+  Start("");
+  QLineEdit* shares = Edit("编辑框_自选股mrgs");
+  QPushButton* indexButton = Find<QPushButton>("按钮_分类指数");
+
+  // Focus to another box: the list closes and the typing lands there.
+  QTest::mouseClick(CodeBox(), Qt::LeftButton);
+  ASSERT_TRUE(StockList()->isVisible());
+  QTest::mouseClick(shares, Qt::LeftButton);
+  EXPECT_FALSE(StockList()->isVisible());
+  EXPECT_TRUE(shares->hasFocus());
+  for (QChar digit : QString("300")) QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
+  EXPECT_EQ(shares->text(), "300");
+  EXPECT_FALSE(StockList()->isVisible());
+
+  // A press outside, on the grid: both lists close.
+  QTest::mouseClick(CodeBox(), Qt::LeftButton);
+  ASSERT_TRUE(StockList()->isVisible());
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(StockList()->isVisible());
+  QTest::mouseClick(indexButton, Qt::LeftButton);
+  ASSERT_TRUE(IndexList()->isVisible());
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(IndexList()->isVisible());
+  // The index list also closes when its button hands the focus on.
+  QTest::mouseClick(indexButton, Qt::LeftButton);
+  ASSERT_TRUE(IndexList()->isVisible());
+  QTest::mouseClick(shares, Qt::LeftButton);
+  EXPECT_FALSE(IndexList()->isVisible());
+
+  // Escape, in the box and in the list after the Down arrow; the focus
+  // comes back to the box, and typing goes on there.
+  Type(AbbreviationBox(), "wk");
+  ASSERT_TRUE(StockList()->isVisible());
+  QTest::keyClick(AbbreviationBox(), Qt::Key_Escape);
+  EXPECT_FALSE(StockList()->isVisible());
+  EXPECT_TRUE(AbbreviationBox()->hasFocus());
+  QTest::keyClick(AbbreviationBox(), Qt::Key_Down);
+  ASSERT_TRUE(StockList()->hasFocus());
+  QTest::keyClick(StockList(), Qt::Key_Escape);
+  EXPECT_FALSE(StockList()->isVisible());
+  EXPECT_TRUE(AbbreviationBox()->hasFocus());
+  QTest::keyClick(AbbreviationBox(), Qt::Key_A);
+  EXPECT_EQ(AbbreviationBox()->text(), "wka");
+
+  // A click on an item picks it and closes the list.
+  QTest::mouseClick(AbbreviationBox(), Qt::LeftButton);
+  ASSERT_TRUE(StockList()->isVisible());
+  QTest::mouseClick(StockList()->viewport(), Qt::LeftButton, {}, RowRect(StockList(), 0).center());
+  EXPECT_EQ(CodeBox()->text().toStdString(), PickedStockCode(RowText(StockList(), 0).toStdString()));
+  EXPECT_FALSE(StockList()->isVisible());
+  EXPECT_TRUE(AbbreviationBox()->hasFocus());
+
+  // After an add (a refused one here) both lists are closed.
+  QTest::mouseClick(CodeBox(), Qt::LeftButton);
+  ASSERT_TRUE(StockList()->isVisible());
+  QTest::mouseClick(AddButton(), Qt::LeftButton);
+  EXPECT_FALSE(StockList()->isVisible());
+  EXPECT_FALSE(IndexList()->isVisible());
 }
 
 // "dm.data" files that are no clean directory load without harm.

@@ -131,6 +131,38 @@ TEST_F(WatchEditAddTest, AnAddWaitsForARunningPassAndStopsIt) {
   EXPECT_EQ(List().Size(), 4u);
 }
 
+// Against a slow quote service the window keeps handling events while the
+// add waits for its two requests, with the button disabled; the messages
+// and the result are those of a quick service.
+TEST_F(WatchEditAddTest, TheWindowAnswersWhileTheAddWaitsForTheQuoteService) {
+  StartWithTwo();
+  server_.SetLatency(std::chrono::milliseconds(400));
+  TypeCode("sz000002");
+  int ticks = 0;
+  bool buttonDisabled = true;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    buttonDisabled = buttonDisabled && !AddButton()->isEnabled();
+  });
+  ticker.start(50);
+  QTabWidget* tabs = app_->window->Tabs();
+  QTimer::singleShot(200, [&] { tabs->setCurrentIndex(app_->window->FindTabByName("多股监盘")); });
+  QTest::mouseClick(AddButton(), Qt::LeftButton);
+  ticker.stop();
+
+  EXPECT_GE(ticks, 10);  // two requests of 400 ms
+  EXPECT_TRUE(buttonDisabled);
+  EXPECT_EQ(tabs->currentIndex(), app_->window->FindTabByName("多股监盘"));
+  EXPECT_TRUE(AddButton()->isEnabled());
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(LastMessage(), "万科A已经添加成功，位于自选股列表最后");
+  ASSERT_EQ(List().Size(), 3u);
+  EXPECT_EQ(List().Entries().back().Last, "9.5");
+  EXPECT_EQ(service_.RequestCount("sz000002"), 2u);
+  EXPECT_EQ(List().RefreshAbortFlag, 0);
+}
+
 // Typing limits of the buy-data boxes, and the share count rewritten when
 // its box loses the focus.
 TEST_F(WatchEditAddTest, BuyDataBoxesLimitWhatCanBeTyped) {

@@ -26,6 +26,11 @@ class WatchEditModifyTest : public WatchEditFixture {
     for (QAction* a : menu->actions()) {
       if (a->text() == QString::fromUtf8(text)) {
         menu->hide();
+        // The window is active again before the handler runs, as when a
+        // menu closes on a desktop (the offscreen platform leaves the
+        // hidden menu active until it handles its events).
+        app_->window->activateWindow();
+        QTest::qWaitForWindowActive(app_->window.get());
         a->trigger();
         return;
       }
