@@ -80,7 +80,9 @@ void MainWindowController::Connect() {
   window_.Timer(QStringLiteral("时钟5"))->SetHandler([this] { FinishCopyShareLink(); });
 }
 
-void MainWindowController::OpenInBrowser(const QString& url) { ctx_.shell.OpenUrl(url); }
+void MainWindowController::OpenInBrowser(const QString& url) {
+  OpenUrlOrTell(ctx_.shell, ctx_.dialogs, url);
+}
 
 void MainWindowController::ResetFlashState() {
   flashToggle_ = 0;

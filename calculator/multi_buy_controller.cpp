@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 
+#include "platform/worker_wait.h"
 #include "platform/app_context.h"
 #include "calculator/single_trade_controller.h"
 #include "platform/dialogs.h"
@@ -103,7 +105,13 @@ void MultiBuyController::RecalculateMultiBuy() {
 void MultiBuyController::FindMultiBreakEven() {
   controls_.breakEven->setText(QStringLiteral("0.00"));
   lastMultiProfit_ = 0;
-  const MultiBreakEven r = qv::FindMultiBreakEven(ReadFields());
+  // Up to 100,000 steps: on a worker while the window answers, with the
+  // button disabled.
+  std::optional<ButtonBusy> busy(std::in_place, controls_.findBreakEven,
+                                 controls_.findBreakEven->window());
+  const MultiBreakEven r = AwaitOnWorker<MultiBreakEven>(
+      [fields = ReadFields()] { return qv::FindMultiBreakEven(fields); });
+  busy.reset();
   if (r.status == BreakEvenStatus::NoSharesToSell) {
     ctx_.dialogs.Message(Q(kNoSoldSharesMessage), Q(kNoSoldSharesTitle));
     return;

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
 
 #include "platform/app_context.h"
 #include "platform/dialogs.h"
+#include "platform/worker_wait.h"
 
 namespace qv {
 namespace {
@@ -132,7 +134,13 @@ void SingleTradeController::WriteBox(QLineEdit* box, const std::string& text) {
 void SingleTradeController::FindBreakEvenSellPrice() {
   controls_.breakEven->setText(QStringLiteral("0.00"));
   lastProfit_ = 0;
-  const SingleBreakEven r = qv::FindBreakEvenSellPrice(ReadFields());
+  // A search that gives up takes 100,000 steps: it runs on a worker while
+  // the window answers, with the button disabled.
+  std::optional<ButtonBusy> busy(std::in_place, controls_.findBreakEven,
+                                 controls_.findBreakEven->window());
+  const SingleBreakEven r = AwaitOnWorker<SingleBreakEven>(
+      [fields = ReadFields()] { return qv::FindBreakEvenSellPrice(fields); });
+  busy.reset();
   if (r.status == BreakEvenStatus::MissingInput || r.status == BreakEvenStatus::NoSharesToSell) {
     ctx_.dialogs.Message(Q(kBreakEvenMissingInputMessage), Q(kBreakEvenMissingInputTitle));
     return;

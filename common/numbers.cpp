@@ -60,7 +60,12 @@ bool IsZeroPrice(double x) { return std::fabs(x) <= kEpsilon; }
 
 double RoundHalfAway(double x, int places) {
   if (!std::isfinite(x)) return 0;
-  double scale = std::pow(10.0, places);
+  // Powers of ten up to 1e22 are exact doubles: the table gives what pow
+  // gives, without its cost.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double scale = places >= 0 && places <= 22 ? kPowers[places] : std::pow(10.0, places);
   double a = std::fabs(x) * scale + 1e-12;
   // Too large to carry the decimals at all: already as round as it gets.
   if (!std::isfinite(a) || a >= 0x1p52) return x;
@@ -73,9 +78,14 @@ double RoundHalfAway(double x, int places) {
 
 std::string NumberToText(double x) {
   if (!std::isfinite(x) || x == 0) return "0";
+  // As printf's "%.13g" writes it, without the cost of a format string.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.13g", x);
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 13);
+  if (ec != std::errc()) {
+    std::snprintf(buf, sizeof buf, "%.13g", x);
+    return buf;
+  }
+  return std::string(buf, end);
 }
 
 }  // namespace qv

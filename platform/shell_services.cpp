@@ -1,5 +1,7 @@
 #include "platform/shell_services.h"
 
+#include "platform/dialogs.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -9,6 +11,14 @@
 #include <QUrl>
 
 namespace qv {
+
+QString CannotOpenUrlMessage(const QString& url) {
+  return QStringLiteral("无法打开网址（没有找到可用的浏览器）：\n") + url;
+}
+
+void OpenUrlOrTell(ShellServices& shell, Dialogs& dialogs, const QString& url) {
+  if (!shell.OpenUrl(url)) dialogs.Message(CannotOpenUrlMessage(url), QStringLiteral("错误"));
+}
 
 bool QtShellServices::OpenUrl(const QString& url) {
   const QUrl parsed(url, QUrl::TolerantMode);

@@ -26,6 +26,15 @@ class ShellServices {
   virtual ProgramShell& Programs() = 0;
 };
 
+class Dialogs;
+
+// Opens `url` in the default browser; when the system cannot open it, a
+// message names the address (nothing is opened silently or lost).
+void OpenUrlOrTell(ShellServices& shell, Dialogs& dialogs, const QString& url);
+
+// The message shown when an address cannot be opened.
+QString CannotOpenUrlMessage(const QString& url);
+
 // The real services through Qt.
 class QtShellServices : public ShellServices {
  public:

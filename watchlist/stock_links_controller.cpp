@@ -34,7 +34,7 @@ void StockLinksController::OpenStockPage(StockSite site) {
   const QString code = GridRowCode(watchList_.Grid(), row);
   if (code.isEmpty()) return;
   const std::string url = StockPageUrl(ctx_.settings, site, code.toStdString());
-  ctx_.shell.OpenUrl(QString::fromStdString(url));
+  OpenUrlOrTell(ctx_.shell, ctx_.dialogs, QString::fromStdString(url));
 }
 
 void StockLinksController::OpenInCalculator() {

@@ -15,7 +15,7 @@
 #include "market/quote.h"
 #include "platform/dialogs.h"
 #include "platform/window_timer.h"
-#include "platform/worker.h"
+#include "platform/worker_wait.h"
 #include "ui/bgr_color.h"
 #include "watchlist/watch_edit_rules.h"
 #include "watchlist/watch_grid.h"
@@ -36,48 +36,6 @@ QString ToQString(const std::string& s) {
 // for a refresh pass to finish its stock.
 struct EditChange : WatchListChange {
   explicit EditChange(WatchList& list) : WatchListChange(list, [] { ProcessPendingEvents(); }) {}
-};
-
-// Runs `job` (a request) on a worker and returns its result; the window
-// keeps handling events meanwhile, as it does while the list guard waits.
-template <class T>
-T AwaitOnWorker(std::function<T()> job) {
-  struct Shared {
-    std::atomic<bool> done{false};
-    T result{};
-  };
-  auto shared = std::make_shared<Shared>();
-  StartWorker([job = std::move(job), shared] {
-    struct Done {
-      Shared& s;
-      ~Done() { s.done = true; }  // also when the job fails
-    } done{*shared};
-    shared->result = job();
-  });
-  while (!shared->done) WaitWithEvents(2);
-  return std::move(shared->result);
-}
-
-// The editor's button stays disabled while its handler waits for a request.
-// Its focus waits on the editor's frame meanwhile, so that disabling it
-// moves the focus into no other box (the code box would open its list).
-class ButtonBusy {
- public:
-  ButtonBusy(QPushButton* button, QWidget* frame) : button_(button), frame_(frame) {
-    if (button->hasFocus()) frame->setFocus(Qt::OtherFocusReason);
-    button->setEnabled(false);
-  }
-  ~ButtonBusy() {
-    if (!button_) return;
-    button_->setEnabled(true);
-    if (frame_ && frame_->hasFocus()) button_->setFocus(Qt::OtherFocusReason);
-  }
-  ButtonBusy(const ButtonBusy&) = delete;
-  ButtonBusy& operator=(const ButtonBusy&) = delete;
-
- private:
-  QPointer<QPushButton> button_;
-  QPointer<QWidget> frame_;
 };
 
 }  // namespace

@@ -152,6 +152,9 @@ void SetCodeBoxBackground(QLineEdit* box, unsigned bgr) {
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     p.setColor(g, QPalette::Base, BgrColor(bgr));
   }
+  // The disabled box of modify mode shows the code being changed: dark on
+  // its grey, not the style's faint grey.
+  p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
   box->setPalette(p);
 }
 

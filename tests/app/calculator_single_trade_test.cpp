@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTabWidget>
 #include <cmath>
 #include <map>
@@ -372,8 +373,18 @@ TEST_F(SingleTradeTest, BreakEvenOutOfReachGivesUpWithAMessage) {
   Type("编辑框佣金", "1000");
   QElapsedTimer clock;
   clock.start();
+  // The 100,000 steps run off the window thread: window events are handled
+  // meanwhile and the button stays disabled until the search ends.
+  auto* button = Find<QPushButton>("按钮1");
+  int eventsWhileDisabled = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { eventsWhileDisabled += !button->isEnabled(); });
+  ticker.start(0);
   Click("按钮1");
+  ticker.stop();
   EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_GT(eventsWhileDisabled, 0);
+  EXPECT_TRUE(button->isEnabled());
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, "找不到保本卖出价，请检查费率、股数和价格");
   EXPECT_EQ(dialogs_.shown[0].caption, "提示");

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QMenu>
 
+#include "platform/shell_services.h"
 #include "watchlist/stock_links.h"
 #include "watchlist/stock_links_controller.h"
 #include "watchlist/stock_menu.h"
@@ -92,6 +93,25 @@ TEST_F(StockLinksOpenTest, HostsComeFromTheSettings) {
                          "http://news.test/newsgpdm.asp?gpdm=000002",
                          "http://comment.test/gpdm.asp?gpdm=000002",
                          "http://site.test/gpdm.asp?gpdm=000002"}));
+}
+
+// Without a browser the user learns which address could not be opened,
+// from the menu and from the links of the main window alike.
+TEST_F(StockLinksOpenTest, AnAddressThatCannotBeOpenedIsNamedInAMessage) {
+  Start("sz000002|万科A|9|200|");
+  shell_->browser = false;
+  Choose(1, "东方财富-该股信息");
+  QTest::mouseClick(Find<QWidget>("超级链接框4"), Qt::LeftButton);
+  ASSERT_EQ(Messages(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            CannotOpenUrlMessage("http://quote.eastmoney.com/000002.html"));
+  EXPECT_TRUE(dialogs_.shown[0].text.contains("http://quote.eastmoney.com/000002.html"));
+  EXPECT_EQ(dialogs_.shown[0].caption, "错误");
+  EXPECT_TRUE(
+      dialogs_.shown[1].text.contains("http://bbs.quorvane.com/dispbbs.asp?boardid=2&Id=12583"));
+  shell_->browser = true;
+  Choose(1, "东方财富-该股信息");
+  EXPECT_EQ(Messages(), 2u);
 }
 
 TEST_F(StockLinksOpenTest, NoStockSelectedOpensNothing) {

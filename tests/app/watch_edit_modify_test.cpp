@@ -1,6 +1,7 @@
 // Modify mode, add mode and deletion of the list editor, reached through
 // the menu "自选股" as the user reaches them.
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 
 #include "ui/bgr_color.h"
@@ -49,6 +50,15 @@ TEST_F(WatchEditModifyTest, ModifyModeFillsTheBoxesAndTheModificationKeepsTheCod
   EXPECT_EQ(CodeBoxBackground(CodeBox()), kBgrGrey);
   EXPECT_TRUE(Edit("编辑框_自选股mrjg")->hasFocus());
   EXPECT_EQ(CodeBox()->text(), "sz000002");
+  {
+    // The code being changed is readable: dark text on the grey.
+    const QImage box = CodeBox()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < box.height(); ++y) {
+      for (int x = 0; x < box.width(); ++x) dark += qGray(box.pixel(x, y)) < 80;
+    }
+    EXPECT_GT(dark, 20);
+  }
   EXPECT_EQ(Edit("编辑框_自选股mrjg")->text(), "9");
   EXPECT_EQ(Edit("编辑框_自选股mrgs")->text(), "200");
   EXPECT_EQ(Edit("编辑框_自选股mrly")->text(), "");

@@ -34,6 +34,7 @@ class FakeShell : public QtShellServices {
   explicit FakeShell(QString desktop = {}) : QtShellServices(desktop) {}
 
   bool OpenUrl(const QString& url) override {
+    if (!browser) return false;
     opened.append(url);
     return true;
   }
@@ -42,6 +43,7 @@ class FakeShell : public QtShellServices {
   FakePrograms& Programs() override { return programs; }
 
   QStringList opened;
+  bool browser = true;  // false: no browser takes an address
   QSize screen{1280, 1024};
   bool tray = false;
   FakePrograms programs{DesktopFolder()};
