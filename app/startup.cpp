@@ -279,7 +279,8 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->timeSync = std::make_unique<TimeSyncController>(context, *app->window);
   app->notepad = std::make_unique<NotepadController>(context, *app->window);
   app->infoState = std::make_shared<InfoViewsState>();
-  app->infoViews = std::make_unique<InfoViewsFeature>(context, *app->window, app->infoState);
+  app->infoViews = std::make_unique<InfoViewsFeature>(context, *app->window, app->infoState,
+                                                      app->watchState, *app->watchEditing);
   app->mail = std::make_unique<MailController>(context, *app->window);
   app->launcherState = std::make_shared<LauncherState>();
   app->launcher = std::make_unique<LauncherController>(context, *app->window, app->launcherState);

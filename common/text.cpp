@@ -75,4 +75,14 @@ std::string PercentEncode(std::string_view text, std::string_view keep) {
   return out;
 }
 
+bool IsWebAddress(std::string_view url) {
+  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (url.size() > scheme.size() && AsciiLower(url.substr(0, scheme.size())) == scheme) {
+      const char c = url[scheme.size()];
+      return c != '/' && c != '?' && c != '#';
+    }
+  }
+  return false;
+}
+
 }  // namespace qv

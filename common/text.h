@@ -28,4 +28,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // of `keep` stay, every other byte becomes "%XX".
 std::string PercentEncode(std::string_view text, std::string_view keep = {});
 
+// Whether `url` is a web address: "http://" or "https://" (any case) and a
+// host. Addresses from downloaded files are fetched or opened only then.
+bool IsWebAddress(std::string_view url);
+
 }  // namespace qv

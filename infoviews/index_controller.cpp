@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/text.h"
 #include "infoviews/infoviews_state.h"
 #include "platform/app_context.h"
 #include "platform/ui_dispatch.h"
@@ -95,7 +96,7 @@ void IndexController::ShowIndexChart(int k) {
   QPointer<IndexController> self(this);
   StartWorker([http, url, box, request, generation, k, self] {
     // Only web addresses are fetched; anything else shows no picture.
-    const std::string bytes = IsChartImageUrl(url) ? http->Get(url) : std::string();
+    const std::string bytes = IsWebAddress(url) ? http->Get(url) : std::string();
     const QImage picture = DecodePicture(bytes, box);
     PostToUi(self, [self, picture, request, generation, k] {
       if (!self || request != self->chartRequest_ || generation != self->listGeneration_) return;

@@ -38,14 +38,5 @@ bool DownloadIndexFile(HttpClient& http, const std::string& updateHost,
   return body && IsValidIndexBody(*body) && WriteFileAtomic(path, *body);
 }
 
-bool IsChartImageUrl(std::string_view url) {
-  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (url.size() > scheme.size() && AsciiLower(url.substr(0, scheme.size())) == scheme) {
-      const char c = url[scheme.size()];
-      return c != '/' && c != '?' && c != '#';
-    }
-  }
-  return false;
-}
 
 }  // namespace qv

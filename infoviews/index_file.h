@@ -50,8 +50,4 @@ std::string IndexFileUrl(const std::string& updateHost);
 bool DownloadIndexFile(HttpClient& http, const std::string& updateHost,
                        const std::filesystem::path& path);
 
-// Whether `url` is an address the chart of an entry may be fetched from:
-// "http://" or "https://" and a host.
-bool IsChartImageUrl(std::string_view url);
-
 }  // namespace qv

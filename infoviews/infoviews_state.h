@@ -10,6 +10,9 @@
 
 namespace qv {
 
+// Both windows' check boxes with no stock selected (caption "提示").
+inline constexpr const char* kNoStockSelected = "请先添加自选股并用鼠标点击需要查看的自选股";
+
 struct NewsState {
   // Claimed by the starter before the worker starts, cleared by the worker
   // when it ends.

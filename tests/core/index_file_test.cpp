@@ -5,6 +5,7 @@
 
 #include "common/encoding.h"
 #include "common/file_io.h"
+#include "common/text.h"
 #include "fakes/fake_http_server.h"
 #include "infoviews/index_file.h"
 #include "platform/curl_http_client.h"
@@ -39,12 +40,12 @@ TEST(IndexFile, ValidBodies) {
   EXPECT_FALSE(IsValidIndexBody("<html>a | b</html>"));  // a stray "|" is no list
 }
 
-TEST(IndexFile, ChartImageUrls) {
-  EXPECT_TRUE(IsChartImageUrl("http://i/a.png"));
-  EXPECT_TRUE(IsChartImageUrl("HTTPS://i/a.gif"));
-  EXPECT_FALSE(IsChartImageUrl("file:///etc/passwd"));
-  EXPECT_FALSE(IsChartImageUrl("http://"));
-  EXPECT_FALSE(IsChartImageUrl("/relative.png"));
+TEST(IndexFile, OnlyWebAddressesAreFetched) {
+  EXPECT_TRUE(IsWebAddress("http://i/a.png"));
+  EXPECT_TRUE(IsWebAddress("HTTPS://i/a.gif"));
+  EXPECT_FALSE(IsWebAddress("file:///etc/passwd"));
+  EXPECT_FALSE(IsWebAddress("http://"));
+  EXPECT_FALSE(IsWebAddress("/relative.png"));
 }
 
 class IndexDownload : public ::testing::Test {
