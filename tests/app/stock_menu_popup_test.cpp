@@ -41,9 +41,9 @@ TEST_F(StockMenuPopupTest, RightClickOnAStockSelectsItAndShowsTheMenuWithItsName
                                 "新浪-该股信息", "搜狐-该股信息", "网易-该股信息", "和讯-该股信息",
                                 "东方财富-该股信息", "金融界-该股信息", "-",
                                 "当前选中的股票:万科A"}));
-  // The monitor and the chart window are not wired yet.
+  // The monitor slots are not wired yet.
   EXPECT_EQ(disabled, (QStringList{"添加到->预警+监盘1", "添加到->预警+监盘2", "添加到->预警+监盘3",
-                                   "添加到->预警+监盘4", "显示k线和分时"}));
+                                   "添加到->预警+监盘4"}));
   EXPECT_EQ(Feature().Menu().Action(StockMenuItem::Chart)->text(), "显示k线和分时");
   Menu()->hide();
 
