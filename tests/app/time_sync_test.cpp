@@ -145,6 +145,28 @@ TEST_F(TimeSyncTest, DifferenceOfTheLocalClockInEveryZone) {
   }
 }
 
+// Set QV_TIMESYNC_SHOT to a file name to keep a picture of the tab.
+TEST_F(TimeSyncTest, AShownReplyCoversNothingOnThePage) {
+  daytime_.SetTime(sys_days{year{2023} / 12 / 31} + hours{15} + minutes{59} + seconds{59});
+  clock_.now = system_clock::time_point(sys_days{year{2023} / 12 / 31} + hours{15});
+  Connect();
+  ASSERT_EQ(Text("服务器时间"), "2023年12月31日23时59分59秒");
+  ASSERT_EQ(Text("时间差"), "系统时间走慢3599秒");
+  ExpectShownWhole();
+  QWidget* page = Window().PageByName("股票计算器+校时");
+  const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const char* name : {"服务器时间", "时间差", "状态"}) {
+    QWidget* label = Find<QLabel>(name);
+    EXPECT_TRUE(page->rect().contains(label->geometry())) << name;
+    for (QWidget* other : controls) {
+      if (other != label && !other->isHidden() && !other->objectName().isEmpty())
+        EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+            << name << " covers " << other->objectName().toStdString();
+    }
+  }
+  if (const char* shot = std::getenv("QV_TIMESYNC_SHOT")) Window().grab().save(QString::fromLocal8Bit(shot));
+}
+
 TEST_F(TimeSyncTest, ReplySplitOverReadsAndTheNetworkDelay) {
   // The line in three pieces; 2.5 s pass between the connection and the reply.
   daytime_.SetReply(FakeDaytimeServer::NistLine(kServerTime), 20, milliseconds(150));
