@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-cjk xvfb xauth x11-apps imagemagick curl
   python3-aiosmtpd openssl ca-certificates
+  dbus-daemon
 )
 
 missing=()
