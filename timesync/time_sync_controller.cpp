@@ -10,6 +10,7 @@
 #include "platform/app_context.h"
 #include "timesync/daytime_reply.h"
 #include "timesync/time_sync_rules.h"
+#include "ui/first_show.h"
 #include "ui/main_window.h"
 
 namespace qv {
@@ -20,12 +21,17 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 TimeSyncController::TimeSyncController(AppContext& context, MainWindow& window)
-    : clock_(context.clock),
-      controls_(BuildTimeSyncControls(window.PageByName(QString::fromUtf8(kCalculatorTabName)))) {
+    : clock_(context.clock) {
   timeout_.setSingleShot(true);
   connect(&timeout_, &QTimer::timeout, this, &TimeSyncController::OnTimeout);
-  connect(controls_.connect, &QPushButton::clicked, this, &TimeSyncController::ConnectTimeServer);
-  connect(controls_.correct, &QPushButton::clicked, this, &TimeSyncController::CorrectSystemClock);
+  // Nothing of it is built before the page is first opened.
+  QWidget* page = window.PageByName(QString::fromUtf8(kCalculatorTabName));
+  WhenFirstShown(page, [self = QPointer<TimeSyncController>(this), page] {
+    if (!self) return;
+    self->controls_ = BuildTimeSyncControls(page);
+    connect(self->controls_.connect, &QPushButton::clicked, self, &TimeSyncController::ConnectTimeServer);
+    connect(self->controls_.correct, &QPushButton::clicked, self, &TimeSyncController::CorrectSystemClock);
+  });
 }
 
 TimeSyncController::~TimeSyncController() { EndConnection(); }
@@ -53,6 +59,7 @@ void TimeSyncController::EndConnection() {
 }
 
 void TimeSyncController::ConnectTimeServer() {
+  if (!controls_.status) return;
   // Every click starts over.
   EndConnection();
   SetStatus(kStatusConnecting);
@@ -145,6 +152,7 @@ void TimeSyncController::ShowReply(const QByteArray& reply) {
 }
 
 void TimeSyncController::CorrectSystemClock() {
+  if (!controls_.status) return;
   // One change at a time; the system may be asking the user for permission.
   if (correcting_) return;
   if (!ServerTime) {

@@ -31,10 +31,12 @@ class TimeSyncController : public QObject {
   TimeSyncController(AppContext& context, MainWindow& window);
   ~TimeSyncController() override;
 
+  // Null until the page is first shown.
   const TimeSyncControls& Controls() const { return controls_; }
   // Shorter time-outs for tests.
   void SetTimeouts(int connectMs, int replyMs);
 
+  // The handlers run only once the controls exist.
   // The click of "按钮_连接": a new connection to the host of "组合框1".
   void ConnectTimeServer();
   // Data from the server (`closed`: the server ended the connection). The

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <initializer_list>
 
 #include "calculator/calculator_tab.h"
 #include "timesync/time_sync_rules.h"
-#include "ui/first_show.h"
 
 namespace qv {
 namespace {
@@ -110,7 +110,14 @@ TimeSyncControls BuildTimeSyncControls(QWidget* page) {
                      "在收盘前30秒内买入股票的用户，\n请先校对系统时间，以免错过时机。");
   c.help->setAccessibleName(c.help->text());
 
-  WhenFirstShown(page, [c, page] { Place(c, page); });
+  Place(c, page);
+  // The page is being shown already: its new children show themselves.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           c.heading, c.serverCaption, c.server, c.serverTimeCaption, c.serverTime,
+           c.differenceCaption, c.difference, c.statusCaption, c.status, c.keepConnected,
+           c.connect, c.correct, c.help}) {
+    w->show();
+  }
   return c;
 }
 

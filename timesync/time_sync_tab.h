@@ -25,9 +25,9 @@ struct TimeSyncControls {
   QLabel* help = nullptr;            // 标签_校时说明
 };
 
-// Creates the controls on the calculator's `page` in their design state;
-// they are measured and placed when the page is first shown, after the
-// calculators.
+// Creates the controls on the calculator's `page` in their design state,
+// places them below the multi-buy calculator and shows them. Called when
+// the page is first shown, after the calculators are placed.
 TimeSyncControls BuildTimeSyncControls(QWidget* page);
 
 }  // namespace qv
