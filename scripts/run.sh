@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the bundled market simulator on
 # 127.0.0.1 and Quorvane against it, so that it works without Internet.
-# Without a display it runs under Xvfb, saves a screenshot and ends.
+# Without a display it runs under Xvfb, saves a screenshot of the watch list
+# after a refresh pass and ends. It builds only what the demo needs; the
+# tests are built by test.sh.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" "$top/build"
+# quorvane brings the embedded browser module along when Qt WebEngine is there.
+"$top/scripts/build.sh" "$top/build" quorvane quorvane-sim quorvane-shot
 
 demo="$top/build/demo"
 mkdir -p "$demo"
 cp "$top/build/quorvane" "$demo/quorvane"
+# The embedded browser module goes beside the program, which loads it from there.
+[ -f "$top/build/quorvane-webview.so" ] && cp "$top/build/quorvane-webview.so" "$demo/"
+
+# A first demo starts with a watch list of well-known stocks, bought near
+# the simulator's prices (name|buy price|shares|reason; GB18030, CR LF).
+if [ ! -e "$demo/zxg.data" ]; then
+  {
+    printf 'sh600519|贵州茅台|1398|100|白酒龙头\r\n'
+    printf 'sh601318|中国平安|61.5|1000|保险\r\n'
+    printf 'sh600036|招商银行|41.2|2000|分红稳定\r\n'
+    printf 'sz000858|五粮液|121|300|\r\n'
+    printf 'sz300750|宁德时代|362|200|新能源\r\n'
+    printf 'sz002594|比亚迪|101.5|500|\r\n'
+    printf 'sh600000|浦发银行|11.2|3000|长期持有\r\n'
+    printf 'sz000002|万科A|5.35|5000|观察'
+  } | iconv -f UTF-8 -t GB18030 >"$demo/zxg.data"
+fi
 
 port_file="$demo/sim.port"
 rm -f "$port_file"
@@ -35,9 +55,13 @@ awk 'BEGIN{skip=0} /^\[/{skip=($0 ~ /^\[hosts\][\r]*$/)} !skip{print}' "$ini" >"
 rm -f "$ini.new"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Quorvane is starting. Close its window (or press Ctrl+C here) to stop the demo."
+  echo "The demo keeps its state in $demo (delete that folder to start afresh)."
   "$demo/quorvane"
 else
   shot="$demo/screenshot.png"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$top/build/tools/shot/quorvane-shot" "$demo" "$shot"
-  echo "no display: ran under Xvfb, screenshot saved to $shot"
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$top/build/tools/shot/quorvane-shot" "$demo" "$shot" "我的自选股" --after-refresh >/dev/null
+  echo "no display: ran under Xvfb, screenshot of the watch list saved to $shot"
+  echo "The demo keeps its state in $demo (delete that folder to start afresh)."
 fi

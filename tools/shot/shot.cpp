@@ -1,5 +1,5 @@
 // Opens the main window on a program directory and saves a picture of it:
-//   quorvane-shot <program-dir> <picture.png> [tab name]
+//   quorvane-shot <program-dir> <picture.png> [tab name] [--after-refresh]
 // or measures the start-up to the first painted window:
 //   quorvane-shot --first-paint <program-dir>
 // Message boxes are printed to stderr instead of shown.
@@ -21,6 +21,8 @@
 #include "platform/dialogs.h"
 #include "platform/worker.h"
 #include "ui/main_window.h"
+#include "watchlist/watch_list.h"
+#include "watchlist/watch_list_controller.h"
 
 namespace {
 
@@ -39,10 +41,17 @@ class PrintedDialogs : public qv::Dialogs {
 
 int main(int argc, char** argv) {
   qv::tools::StartClock::Begin();
+  // --after-refresh: the picture is taken after one refresh pass of the
+  // watch list and the profit calculation, instead of after two seconds.
+  bool afterRefresh = false;
+  if (argc >= 2 && std::strcmp(argv[argc - 1], "--after-refresh") == 0) {
+    afterRefresh = true;
+    --argc;
+  }
   const bool firstPaint = argc == 3 && std::strcmp(argv[1], "--first-paint") == 0;
   if (argc != 3 && !(argc == 4 && !firstPaint)) {
     std::fprintf(stderr,
-                 "usage: quorvane-shot <program-dir> <picture.png> [tab name]\n"
+                 "usage: quorvane-shot <program-dir> <picture.png> [tab name] [--after-refresh]\n"
                  "       quorvane-shot --first-paint <program-dir>\n");
     return 2;
   }
@@ -69,12 +78,26 @@ int main(int argc, char** argv) {
     if (firstPaint) {
       qv::tools::QuitAfterFirstPaint(window);
     } else {
-      QTimer::singleShot(2000, window, [&] {
+      auto save = [&] {
         const bool saved = window->grab().save(picture, "PNG");
         if (saved) std::printf("%s\n", qPrintable(picture));
         else std::fprintf(stderr, "could not save %s\n", qPrintable(picture));
         QCoreApplication::exit(saved ? 0 : 1);
-      });
+      };
+      if (!afterRefresh) {
+        QTimer::singleShot(2000, window, save);
+      } else {
+        qv::WatchListController& watch = *program->watchList;
+        QTimer::singleShot(300, window, [&watch] { watch.StartLiveRefresh(); });
+        auto* poll = new QTimer(window);
+        QObject::connect(poll, &QTimer::timeout, window, [&watch, poll, save] {
+          if (watch.List().RefreshBusyFlag != 0) return;
+          poll->stop();
+          watch.CalculateProfits();
+          QTimer::singleShot(200, save);
+        });
+        QTimer::singleShot(400, poll, [poll] { poll->start(50); });
+      }
     }
     window->show();
     rc = app.exec();
