@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
@@ -222,6 +223,11 @@ TEST_F(WebPaneTest, ButtonsLoadOurPagesInThePanesAndBlankThem) {
   std::printf("first page in the pane after %lld ms\n", static_cast<long long>(firstOpenMs));
   EXPECT_TRUE(WebEngineLoaded());
   EXPECT_EQ(site_.RequestCount("/toolddx.htm"), 1u);
+  if (const QByteArray file = qgetenv("QV_PANE_SHOT"); !file.isEmpty()) {
+    // What the screen shows (the view draws through the window system).
+    QTest::qWait(500);
+    EXPECT_TRUE(Window().screen()->grabWindow(Window().winId()).save(QString::fromLocal8Bit(file)));
+  }
   EXPECT_EQ(Window().DdxPane()->Browser()->parentWidget(), Window().DdxPane());
 
   Click("按钮4");
