@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QTabWidget>
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "launcher/launcher_controller.h"
 #include "market/directory_controller.h"
 #include "market/directory_data.h"
+#include "monitor/monitor_controller.h"
+#include "monitor/monitor_state.h"
 #include "notepad/note_file.h"
 #include "notepad/notepad_controller.h"
 #include "platform/dialogs.h"
@@ -26,8 +29,10 @@
 #include "timesync/time_sync_controller.h"
 #include "ui/main_window.h"
 #include "ui/web_pane.h"
+#include "watchlist/stock_menu.h"
 #include "watchlist/watch_edit_feature.h"
 #include "watchlist/watch_list_controller.h"
+#include "watchlist/watch_selection.h"
 #include "watchlist/watch_state.h"
 
 namespace qv {
@@ -63,7 +68,7 @@ void StartupTimer6Tick(MainApplication& app) {
 bool ResetFlags(MainApplication& app) {
   app.watchEditing->Directory().PickGuard = 0;
   app.windowController->ResetFlashState();
-  // The four alert latches go to 1 here.
+  app.monitorState->AlertLatch.fill(1);
   app.watchState->list.RefreshAbortFlag = 0;
   app.watchState->list.RefreshBusyFlag = 0;
   return true;
@@ -120,7 +125,12 @@ bool KeepFixedTexts(MainApplication&) {
   return true;
 }
 
-// 7. LoadMonitorSettings goes here.
+// 7. The monitor and alert settings of section "alter" into their controls.
+bool LoadMonitorSettings(MainApplication& app) {
+  app.monitor->LoadMonitorSettings();
+  return true;
+}
+
 // 8. The built-in code directory and initial note are written here when
 //    their files are missing.
 bool WriteMissingDataFiles(MainApplication& app) {
@@ -213,6 +223,23 @@ bool ReportUnreadableFiles(MainApplication& app) {
   return true;
 }
 
+// The items "添加到->预警+监盘1" ... "4" of the menu "自选股": the stock of
+// the selected row into the monitor slot.
+void ConnectMonitorMenu(MainApplication& app) {
+  const StockMenuItem items[] = {StockMenuItem::Monitor1, StockMenuItem::Monitor2,
+                                 StockMenuItem::Monitor3, StockMenuItem::Monitor4};
+  WatchListController* watch = app.watchList.get();
+  MonitorController* monitor = app.monitor.get();
+  for (int n = 1; n <= 4; ++n) {
+    QAction* action = app.watchEditing->Menu().Action(items[n - 1]);
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, monitor, [watch, monitor, n] {
+      const QString code = GridRowCode(watch->Grid(), watch->State().SelectedRow);
+      if (!code.isEmpty()) monitor->AddToMonitorSlot(n, code);
+    });
+  }
+}
+
 constexpr CreationStep kCreationSteps[] = {
     {"reset flags", &ResetFlags},
     {"title and version label", &SetTitleAndVersion},
@@ -221,6 +248,7 @@ constexpr CreationStep kCreationSteps[] = {
     {"empty lists", &EmptyLists},
     {"pending update", &CheckPendingUpdate},
     {"fixed texts", &KeepFixedTexts},
+    {"monitor settings", &LoadMonitorSettings},
     {"missing data files", &WriteMissingDataFiles},
     {"screen size", &CheckScreenSize},
     {"fee settings", &LoadFeeSettings},
@@ -241,6 +269,7 @@ MainApplication::MainApplication(AppContext& context) : ctx(context) {}
 MainApplication::~MainApplication() {
   // Controllers go before the window whose widgets they use.
   infoViews.reset();
+  monitor.reset();
   mail.reset();
   watchEditing.reset();
   watchList.reset();
@@ -287,6 +316,9 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   // The watch list's profit calculation goes through the fee calculator.
   SingleTradeController* fees = &app->calculator->SingleTrade();
   app->watchList->SetProfitCalculator([fees] { return fees->ProfitCalculatorView(); });
+  app->monitorState = std::make_shared<MonitorState>();
+  app->monitor = std::make_unique<MonitorController>(context, *app->window, app->monitorState);
+  ConnectMonitorMenu(*app);
 
   MainApplication* raw = app.get();
   Timer(*raw, "时钟1").SetHandler([raw] { StartupTimer1Tick(*raw); });

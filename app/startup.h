@@ -7,6 +7,7 @@ namespace qv {
 
 struct AppContext;
 struct InfoViewsState;
+struct MonitorState;
 struct WatchListState;
 class MainWindow;
 class CalculatorController;
@@ -15,6 +16,7 @@ class MailController;
 class LauncherController;
 struct LauncherState;
 class MainWindowController;
+class MonitorController;
 class NotepadController;
 class TimeSyncController;
 class WatchEditFeature;
@@ -33,6 +35,8 @@ struct MainApplication {
   // Busy flags, last codes and locks of the news, chart and index views,
   // shared with their workers.
   std::shared_ptr<InfoViewsState> infoState;
+  // The monitor's quotes, alert latches and newest alert.
+  std::shared_ptr<MonitorState> monitorState;
 
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<MainWindowController> windowController;
@@ -46,6 +50,7 @@ struct MainApplication {
   std::unique_ptr<MailController> mail;
   std::shared_ptr<LauncherState> launcherState;
   std::unique_ptr<LauncherController> launcher;
+  std::unique_ptr<MonitorController> monitor;
 
   // True when the creation handler ended the start (the updater took over).
   bool handedOff = false;
