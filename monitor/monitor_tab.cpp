@@ -95,6 +95,7 @@ MonitorSlotControls BuildSlot(QWidget* page, int n) {
   auto* panel = new QFrame(page);
   panel->setObjectName(QStringLiteral("面板_监盘") + num);
   panel->setFrameShape(QFrame::StyledPanel);
+  panel->setAccessibleName(Utf8("监盘") + num);
   panel->setGeometry(kPageLeft + i * (kPanelWidth + kPanelGap), kPageTop, kPanelWidth,
                      kPanelHeight);
 
@@ -118,6 +119,7 @@ MonitorSlotControls BuildSlot(QWidget* page, int n) {
                               {22, y, 80, kRow});
     QLabel* volume = MakeLabel(panel, Utf8(sell ? "标签卖股" : "标签买股") + number, {},
                                {104, y, 94, kRow}, Qt::AlignRight | Qt::AlignVCenter);
+    volume->setAccessibleName(price->text() + Utf8("手数"));
     (sell ? s.sellPrice : s.buyPrice)[level - 1] = price;
     (sell ? s.sellVolume : s.buyVolume)[level - 1] = volume;
   }
@@ -172,15 +174,16 @@ MonitorSlotControls BuildSlot(QWidget* page, int n) {
   s.alert = MakeCheck(panel, Utf8("选择框_价格预警") + num, "价格预警", {4, y + 2, 90, 18});
   s.start = MakeButton(panel, Utf8("按钮_启动") + num, "启动", {146, y, 52, kControl});
   y += kControl + 2;
-  MakeLabel(panel, {}, Utf8("价格"), {4, y + 3, 26, kRow});
+  QLabel* priceCaption = MakeLabel(panel, {}, Utf8("价格"), {4, y + 3, 26, kRow});
+  // A drop-down list: the comparator is one of its two items.
   s.comparator = new QComboBox(panel);
   s.comparator->setObjectName(Utf8("组合框_比较符") + num);
-  s.comparator->setEditable(true);
   s.comparator->addItems({Utf8(kAtOrAbove), Utf8(kAtOrBelow)});
   s.comparator->setCurrentIndex(0);
-  s.comparator->setAccessibleName(Utf8("价格"));
+  s.comparator->setAccessibleName(Utf8("价格条件"));
   s.comparator->setGeometry(30, y, 46, kControl);
   s.threshold = MakeEdit(panel, Utf8("编辑框_比较价格") + num, {80, y, 70, kControl}, "价格");
+  priceCaption->setBuddy(s.threshold);
   MakeLabel(panel, {}, Utf8("元"), {154, y + 3, 16, kRow});
   y += kControl + 3;
   s.status = MakeLabel(panel, Utf8("标签_预警状态") + num, Utf8(kAlertStopped), {4, y, 194, kRow});
@@ -257,6 +260,7 @@ MonitorTabControls BuildMonitorTab(QWidget* page) {
   c.note = new QPlainTextEdit(Utf8(kNoteText), page);
   c.note->setObjectName(Utf8("编辑框1"));
   c.note->setReadOnly(true);
+  c.note->setAccessibleName(Utf8("注意"));
   c.note->setGeometry(kPageLeft, y, kStripWidth, 46);
   return c;
 }

@@ -96,7 +96,7 @@ TEST_F(MonitorAlertTest, RulesThatHoldOrNeverTest) {
   EXPECT_EQ(State().AlertLatch[1], 0);
   EXPECT_EQ(RecordLines().size(), 1);
   Threshold(2)->setText("6");
-  Comparator(2)->setEditText("");
+  Comparator(2)->setCurrentIndex(-1);  // no item: the empty text
   Tick();
   EXPECT_EQ(State().AlertLatch[1], 1);  // set by the edit, not cleared by a test
   StartButton(2)->click();
@@ -123,7 +123,7 @@ TEST_F(MonitorAlertTest, ThresholdTextsFireOnlyWhenThePriceReachesTheirNumber) {
   QTest::mouseClick(AlertBox(1), Qt::LeftButton, {}, QPoint(8, AlertBox(1)->height() / 2));
   for (const Case& c : cases) {
     Price("sh600000", c.last);
-    Comparator(1)->setEditText(QString::fromUtf8(c.comparator));
+    Comparator(1)->setCurrentIndex(Comparator(1)->findText(QString::fromUtf8(c.comparator)));
     Threshold(1)->setText(QString::fromUtf8(c.threshold));
     StartButton(1)->click();
     const qsizetype before = RecordLines().size();

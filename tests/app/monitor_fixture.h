@@ -80,7 +80,7 @@ class MonitorFixture : public ProgramFixture {
   void ArmAlert(int n, const char* comparator, const char* threshold) {
     QTest::mouseClick(AlertBox(n), Qt::LeftButton, {}, QPoint(8, AlertBox(n)->height() / 2));
     ASSERT_TRUE(AlertBox(n)->isChecked());
-    Comparator(n)->setEditText(QString::fromUtf8(comparator));
+    Comparator(n)->setCurrentIndex(Comparator(n)->findText(QString::fromUtf8(comparator)));
     Threshold(n)->setText(QString::fromUtf8(threshold));
     StartButton(n)->click();
   }

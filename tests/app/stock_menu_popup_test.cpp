@@ -41,9 +41,8 @@ TEST_F(StockMenuPopupTest, RightClickOnAStockSelectsItAndShowsTheMenuWithItsName
                                 "新浪-该股信息", "搜狐-该股信息", "网易-该股信息", "和讯-该股信息",
                                 "东方财富-该股信息", "金融界-该股信息", "-",
                                 "当前选中的股票:万科A"}));
-  // The monitor slots are not wired yet.
-  EXPECT_EQ(disabled, (QStringList{"添加到->预警+监盘1", "添加到->预警+监盘2", "添加到->预警+监盘3",
-                                   "添加到->预警+监盘4"}));
+  // Every item is wired.
+  EXPECT_EQ(disabled, QStringList{});
   EXPECT_EQ(Feature().Menu().Action(StockMenuItem::Chart)->text(), "显示k线和分时");
   Menu()->hide();
 
