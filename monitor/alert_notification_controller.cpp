@@ -3,10 +3,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSoundEffect>
+#include <QCoreApplication>
+#include <QPluginLoader>
 #include <QTextEdit>
 #include <QUrl>
+#include <cstdio>
 
+#include "monitor/alert_sound_module.h"
 #include "monitor/monitor_rules.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_tab.h"
@@ -18,6 +21,8 @@
 
 namespace qv {
 namespace {
+
+constexpr char kSoundModuleFileName[] = "quorvane-sound.so";
 
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -88,19 +93,38 @@ void AlertNotificationController::SendQueuedMail() {
   if (self) sending_ = false;
 }
 
+QStringList AlertNotificationController::SoundModuleFiles() {
+  QStringList files{QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                    QLatin1String(kSoundModuleFileName)};
+#ifdef QV_SOUND_MODULE_BUILD_FILE
+  files << QStringLiteral(QV_SOUND_MODULE_BUILD_FILE);
+#endif
+  return files;
+}
+
+AlertPopupWindow* AlertNotificationController::Popup() const { return popup_; }
+
+QObject* AlertNotificationController::Sound() const { return sound_ ? sound_->Player() : nullptr; }
+
 void AlertNotificationController::PlayAlertSound() {
-  // Made at the first alert: nothing of the audio system loads at start.
-  // Without an audio device the effect ends in its error state and plays
-  // nothing; the alert goes on without it.
-  if (!sound_) {
-    sound_ = new QSoundEffect(this);
-    sound_->setObjectName(QStringLiteral("AlertSound"));
-    sound_->setSource(QUrl(QString::fromUtf8(kAlertSoundUrl)));
-    sound_->setLoopCount(1);
+  // Loaded at the first alert: nothing of the audio system loads at start.
+  // Never unloaded. Without the module the alert goes on without a sound.
+  if (!soundTried_) {
+    soundTried_ = true;
+    QStringList errors;
+    for (const QString& file : SoundModuleFiles()) {
+      QPluginLoader loader(file);
+      if (QObject* instance = loader.instance()) {
+        if ((sound_ = qobject_cast<AlertSoundModule*>(instance))) break;
+      }
+      errors << loader.errorString();
+    }
+    if (!sound_) {
+      std::fprintf(stderr, "quorvane: no alert sound (%s)\n",
+                   qPrintable(errors.join(QStringLiteral("; "))));
+    }
   }
-  if (sound_->status() == QSoundEffect::Error) return;
-  sound_->stop();
-  sound_->play();
+  if (sound_) sound_->Play(QUrl(QString::fromUtf8(kAlertSoundUrl)));
 }
 
 void AlertNotificationController::ShowPopup() {

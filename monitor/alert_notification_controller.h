@@ -10,14 +10,13 @@
 
 #include "monitor/alert_mail.h"
 
-class QSoundEffect;
-
 namespace qv {
 
 struct AppContext;
 struct MonitorState;
 struct MonitorTabControls;
 class AlertPopupWindow;
+class AlertSoundModule;
 class MainWindow;
 
 inline constexpr const char* kAlertSoundUrl = "qrc:/monitor/alert_chime.wav";
@@ -43,9 +42,12 @@ class AlertNotificationController : public QObject {
   void CheckSmsSettings();
 
   // The shown pop-up, or null.
-  AlertPopupWindow* Popup() const { return popup_; }
-  // The sound effect once the first alert played it, or null.
-  QSoundEffect* Sound() const { return sound_; }
+  AlertPopupWindow* Popup() const;
+  // The player of the sound once the first alert played it, or null.
+  QObject* Sound() const;
+  // Where the sound module is looked for: beside the executable, then in
+  // the build tree.
+  static QStringList SoundModuleFiles();
 
  private:
   void PlayAlertSound();
@@ -64,7 +66,8 @@ class AlertNotificationController : public QObject {
   std::deque<Mail> queued_;
   bool sending_ = false;
   QPointer<AlertPopupWindow> popup_;
-  QSoundEffect* sound_ = nullptr;
+  AlertSoundModule* sound_ = nullptr;
+  bool soundTried_ = false;
 };
 
 }  // namespace qv

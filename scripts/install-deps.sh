@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libboost-regex-dev nettle-dev libarchive-dev libfontconfig-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-cjk xvfb xauth x11-apps imagemagick curl
+  pulseaudio pulseaudio-utils
   python3-aiosmtpd openssl ca-certificates
   dbus-daemon
 )

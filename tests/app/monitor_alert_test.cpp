@@ -3,7 +3,6 @@
 // the pop-up's rise and place, the text-message hooks and the sound file.
 #include <QFile>
 #include <QRegularExpression>
-#include <QSoundEffect>
 #include <cstdint>
 #include <cstring>
 
@@ -25,10 +24,6 @@ class MonitorAlertTest : public MonitorFixture {
   void Price(const char* code, const char* last, const char* name = "浦发银行") {
     service_.SetQuote(code, MonitorQuote(name, last));
   }
-  void Switches(bool popup, bool sound) {
-    Find<QCheckBox>("选择框_提示框")->setChecked(popup);
-    Find<QCheckBox>("选择框_播放提示音")->setChecked(sound);
-  }
   AlertNotificationController& Notify() { return Monitor().Notifications(); }
   int Popups() {
     int count = 0;
@@ -40,7 +35,7 @@ class MonitorAlertTest : public MonitorFixture {
 };
 
 TEST_F(MonitorAlertTest, OneAlertPerCrossingNewestLineFirst) {
-  Switches(false, false);
+  SetSwitches(false, false);
   Price("sh600000", "9.98");
   EnableWithCode(1, "sh600000");
   ArmAlert(1, "≥", "10.00");
@@ -71,7 +66,7 @@ TEST_F(MonitorAlertTest, OneAlertPerCrossingNewestLineFirst) {
 }
 
 TEST_F(MonitorAlertTest, RulesThatHoldOrNeverTest) {
-  Switches(false, false);
+  SetSwitches(false, false);
   // "≤" with the price on the threshold fires.
   Price("sh600000", "10.00");
   EnableWithCode(1, "sh600000");
@@ -105,7 +100,7 @@ TEST_F(MonitorAlertTest, RulesThatHoldOrNeverTest) {
 }
 
 TEST_F(MonitorAlertTest, ThresholdTextsFireOnlyWhenThePriceReachesTheirNumber) {
-  Switches(false, false);
+  SetSwitches(false, false);
   struct Case {
     const char* threshold;
     const char* comparator;
@@ -133,7 +128,7 @@ TEST_F(MonitorAlertTest, ThresholdTextsFireOnlyWhenThePriceReachesTheirNumber) {
 }
 
 TEST_F(MonitorAlertTest, AnEditWhileTheRuleHoldsStopsTheSlotUntilThePriceLeavesIt) {
-  Switches(false, false);
+  SetSwitches(false, false);
   Price("sh600000", "10.50");
   EnableWithCode(1, "sh600000");
   ArmAlert(1, "≥", "10");
@@ -168,7 +163,7 @@ TEST_F(MonitorAlertTest, AnEditWhileTheRuleHoldsStopsTheSlotUntilThePriceLeavesI
 }
 
 TEST_F(MonitorAlertTest, TwoAlertsInOneTickOnePopupShowingTheSecond) {
-  Switches(true, false);
+  SetSwitches(true, false);
   Price("sh600000", "10.50", "浦发银行");
   QuoteRecord second = MonitorQuote("万科A", "9.00");
   second.Date = "2015-04-02";
@@ -206,7 +201,7 @@ TEST_F(MonitorAlertTest, TwoAlertsInOneTickOnePopupShowingTheSecond) {
 // 10 pixels every 50 ms 18 times and stays with its top at H - 180; a new
 // alert does not move it; only "关闭提示信息" closes it.
 TEST_F(MonitorAlertTest, PopupRisesToItsPlaceAndStaysUntilClosed) {
-  Switches(true, false);
+  SetSwitches(true, false);
   shell_->screen = QSize(1280, 1024);
   Price("sh600000", "10.50");
   EnableWithCode(1, "sh600000");
@@ -255,7 +250,7 @@ TEST_F(MonitorAlertTest, PopupRisesToItsPlaceAndStaysUntilClosed) {
 }
 
 TEST_F(MonitorAlertTest, TextMessagesGoThroughTheMailHooksAfterTheTick) {
-  Switches(false, false);
+  SetSwitches(false, false);
   QCheckBox* sms = Find<QCheckBox>("选择框_短信");
   EXPECT_FALSE(sms->isEnabled());  // nothing to send with yet
 
@@ -364,7 +359,7 @@ TEST(AlertSoundTest, EmbeddedChimeIsEightBitMonoPcmOfSixSeconds) {
 TEST_F(MonitorAlertTest, WithoutAnAudioDeviceTheAlertGoesOnSilently) {
   const QByteArray old = qgetenv("PULSE_SERVER");
   qputenv("PULSE_SERVER", "unix:/nonexistent/quorvane-no-sound");
-  Switches(false, true);
+  SetSwitches(false, true);
   Price("sh600000", "10.50");
   Price("sz000002", "10.50");
   EnableWithCode(1, "sh600000");
@@ -374,7 +369,8 @@ TEST_F(MonitorAlertTest, WithoutAnAudioDeviceTheAlertGoesOnSilently) {
   Tick();
   EXPECT_EQ(RecordLines().size(), 2);
   ASSERT_NE(Notify().Sound(), nullptr);
-  EXPECT_EQ(Notify().Sound()->source(), QUrl(QString::fromUtf8(kAlertSoundUrl)));
+  EXPECT_EQ(Notify().Sound()->objectName(), "AlertSound");
+  EXPECT_EQ(Notify().Sound()->property("source").toUrl(), QUrl(QString::fromUtf8(kAlertSoundUrl)));
   EXPECT_EQ(State().AlertLatch[0], 1);
   EXPECT_EQ(State().AlertLatch[1], 1);
   EXPECT_EQ(dialogs_.shown.size(), 2u);  // only the two "启动" messages

@@ -84,6 +84,10 @@ class MonitorFixture : public ProgramFixture {
     Threshold(n)->setText(QString::fromUtf8(threshold));
     StartButton(n)->click();
   }
+  void SetSwitches(bool popup, bool sound) {
+    Find<QCheckBox>("选择框_提示框")->setChecked(popup);
+    Find<QCheckBox>("选择框_播放提示音")->setChecked(sound);
+  }
   bool WaitIdle(int ms = 10000) {
     return QTest::qWaitFor([&] { return Monitor().Idle(); }, ms);
   }
