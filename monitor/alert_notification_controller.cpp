@@ -104,7 +104,7 @@ QStringList AlertNotificationController::SoundModuleFiles() {
 
 AlertPopupWindow* AlertNotificationController::Popup() const { return popup_; }
 
-QObject* AlertNotificationController::Sound() const { return sound_ ? sound_->Player() : nullptr; }
+QObject* AlertNotificationController::Sound() const { return sound_; }
 
 void AlertNotificationController::PlayAlertSound() {
   // Loaded at the first alert: nothing of the audio system loads at start.
@@ -115,16 +115,18 @@ void AlertNotificationController::PlayAlertSound() {
     for (const QString& file : SoundModuleFiles()) {
       QPluginLoader loader(file);
       if (QObject* instance = loader.instance()) {
-        if ((sound_ = qobject_cast<AlertSoundModule*>(instance))) break;
+        if ((soundModule_ = qobject_cast<AlertSoundModule*>(instance))) break;
       }
       errors << loader.errorString();
     }
-    if (!sound_) {
+    if (soundModule_) {
+      sound_ = soundModule_->CreatePlayer(QUrl(QString::fromUtf8(kAlertSoundUrl)), this);
+    } else {
       std::fprintf(stderr, "quorvane: no alert sound (%s)\n",
                    qPrintable(errors.join(QStringLiteral("; "))));
     }
   }
-  if (sound_) sound_->Play(QUrl(QString::fromUtf8(kAlertSoundUrl)));
+  if (sound_) soundModule_->Play(sound_);
 }
 
 void AlertNotificationController::ShowPopup() {

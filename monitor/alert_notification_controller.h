@@ -66,7 +66,8 @@ class AlertNotificationController : public QObject {
   std::deque<Mail> queued_;
   bool sending_ = false;
   QPointer<AlertPopupWindow> popup_;
-  AlertSoundModule* sound_ = nullptr;
+  AlertSoundModule* soundModule_ = nullptr;  // loaded once, never unloaded
+  QObject* sound_ = nullptr;                  // the player, a child of this
   bool soundTried_ = false;
 };
 

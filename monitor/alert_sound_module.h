@@ -12,13 +12,14 @@ namespace qv {
 class AlertSoundModule {
  public:
   virtual ~AlertSoundModule() = default;
-  // Starts playing the WAVE file at `url` once, in the background; a sound
-  // still playing starts again. Without an audio device nothing plays and
-  // nothing is reported.
-  virtual void Play(const QUrl& url) = 0;
-  // The player (a QSoundEffect named "AlertSound"), null before the first
-  // Play.
-  virtual QObject* Player() = 0;
+  // A player (a QSoundEffect named "AlertSound") for the WAVE file at
+  // `url`, owned by `parent`. The owner deletes it while the application
+  // still runs: the audio system must not outlive it.
+  virtual QObject* CreatePlayer(const QUrl& url, QObject* parent) = 0;
+  // Starts `player` playing once, in the background; a sound still playing
+  // starts again. Without an audio device nothing plays and nothing is
+  // reported.
+  virtual void Play(QObject* player) = 0;
 };
 
 }  // namespace qv

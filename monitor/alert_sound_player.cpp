@@ -13,23 +13,21 @@ class AlertSoundPlayer : public QObject, public AlertSoundModule {
   Q_INTERFACES(qv::AlertSoundModule)
 
  public:
-  void Play(const QUrl& url) override {
-    if (!effect_) {
-      effect_ = new QSoundEffect(this);
-      effect_->setObjectName(QStringLiteral("AlertSound"));
-      effect_->setLoopCount(1);
-    }
-    if (effect_->source() != url) effect_->setSource(url);
-    // No device, or a file it cannot play: the effect stays silent.
-    if (effect_->status() == QSoundEffect::Error) return;
-    effect_->stop();
-    effect_->play();  // a sound still loading plays once it is loaded
+  QObject* CreatePlayer(const QUrl& url, QObject* parent) override {
+    auto* effect = new QSoundEffect(parent);
+    effect->setObjectName(QStringLiteral("AlertSound"));
+    effect->setLoopCount(1);
+    effect->setSource(url);
+    return effect;
   }
 
-  QObject* Player() override { return effect_; }
-
- private:
-  QSoundEffect* effect_ = nullptr;
+  void Play(QObject* player) override {
+    auto* effect = qobject_cast<QSoundEffect*>(player);
+    // No device, or a file it cannot play: the effect stays silent.
+    if (!effect || effect->status() == QSoundEffect::Error) return;
+    effect->stop();
+    effect->play();  // a sound still loading plays once it is loaded
+  }
 };
 
 }  // namespace qv
