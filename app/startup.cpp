@@ -319,6 +319,10 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->monitorState = std::make_shared<MonitorState>();
   app->monitor = std::make_unique<MonitorController>(context, *app->window, app->monitorState);
   ConnectMonitorMenu(*app);
+  // An alert's text message goes out through the mail tab.
+  MailController* mail = app->mail.get();
+  app->monitor->SetMailHooks({[mail] { return mail->CheckSmsSettings(); },
+                              [mail] { mail->SendMail(); }});
 
   MainApplication* raw = app.get();
   Timer(*raw, "时钟1").SetHandler([raw] { StartupTimer1Tick(*raw); });

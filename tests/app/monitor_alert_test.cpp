@@ -252,7 +252,7 @@ TEST_F(MonitorAlertTest, PopupRisesToItsPlaceAndStaysUntilClosed) {
 TEST_F(MonitorAlertTest, TextMessagesGoThroughTheMailHooksAfterTheTick) {
   SetSwitches(false, false);
   QCheckBox* sms = Find<QCheckBox>("选择框_短信");
-  EXPECT_FALSE(sms->isEnabled());  // nothing to send with yet
+  EXPECT_TRUE(sms->isEnabled());  // start-up wires the mail tab
 
   // The mail tab's subject and body, where the mail sender puts them.
   QWidget* mailPage = Window().PageByName(QStringLiteral("【短信+邮件】快发"));
