@@ -130,7 +130,10 @@ void SystemProgramShell::StartProgram(const QString& program, const QString& wor
     }
   }
   const QFileInfo file(program);
-  if (file.isFile() && file.isExecutable()) {
+  // A program that is gone starts nothing, and the desktop is not asked to
+  // say so.
+  if (!file.isFile()) return;
+  if (file.isExecutable()) {
     QProcess::startDetached(program, {}, workDir);
     return;
   }
@@ -140,6 +143,7 @@ void SystemProgramShell::StartProgram(const QString& program, const QString& wor
 }
 
 void SystemProgramShell::OpenFolder(const QString& folder) {
+  if (!QFileInfo(folder).isDir()) return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 

@@ -386,5 +386,35 @@ TEST_F(LauncherTabTest, RightClickShowsTheMenuInItsOrderOnlyWithASelection) {
   menu->hide();
 }
 
+TEST_F(LauncherTabTest, ControlsFitThePageWithoutOverlapAtDesignAndLargerSizes) {
+  StartWith("calc|/usr/bin/calc");
+  QWidget* page = Window().PageByName("我的软件");
+  for (QSize size : {QSize(842, 698), QSize(1200, 900)}) {
+    Window().resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().size() == size; }));
+    QList<QWidget*> controls;
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!w->objectName().isEmpty() && w->isVisible()) controls.append(w);
+    }
+    ASSERT_EQ(controls.size(), 5);
+    for (QWidget* w : controls) {
+      const std::string name = w->objectName().toStdString() + " at " +
+                               std::to_string(size.width()) + "x" + std::to_string(size.height());
+      EXPECT_TRUE(page->rect().contains(w->geometry())) << name;
+      if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap()) {
+        EXPECT_GE(w->height(), w->heightForWidth(w->width())) << name;
+      } else if (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w)) {
+        EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+        EXPECT_GE(w->height(), w->sizeHint().height()) << name;
+      }
+      for (QWidget* other : controls) {
+        if (other != w) EXPECT_FALSE(w->geometry().intersects(other->geometry())) << name;
+      }
+    }
+    // The view takes the room below the help.
+    EXPECT_GT(View()->height(), page->height() / 2);
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
