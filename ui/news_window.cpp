@@ -50,6 +50,7 @@ NewsWindow::NewsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   list_->setAccessibleName(QStringLiteral("个股资讯"));
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
+  list_->setTextElideMode(Qt::ElideNone);
   list_->setAllColumnsShowFocus(true);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -57,7 +58,9 @@ NewsWindow::NewsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
                           QStringLiteral("资讯内容标题"), QStringLiteral("url")});
   list_->header()->setStretchLastSection(false);
   list_->setColumnWidth(kNewsColumnNumber, 30);
-  list_->setColumnWidth(kNewsColumnDate, 75);
+  // The design width, or what a full date needs at this font.
+  list_->setColumnWidth(kNewsColumnDate,
+                        std::max(75, list_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 14));
   list_->setColumnWidth(kNewsColumnTitle, 500);
   list_->setColumnHidden(kNewsColumnUrl, true);
   link_ = new ClickableLabel(QStringLiteral("url"), ClickableLabel::Kind::Hyperlink, this);
