@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "common/file_io.h"
 #include "fakes/update_test_key.h"
+#include "support/temp_dir.h"
 #include "update/update_manifest.h"
 
 namespace qv {
@@ -14,15 +12,7 @@ namespace {
 
 class UpdateManifestTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qv-manifest-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    archive_ = dir_ / "q-20150501.tar.gz";
-    ASSERT_TRUE(WriteFileAtomic(archive_, content_));
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(WriteFileAtomic(archive_, content_)); }
 
   std::string Manifest(const std::string& version = "20150501",
                        const std::string& name = "q-20150501.tar.gz") const {
@@ -38,7 +28,8 @@ class UpdateManifestTest : public ::testing::Test {
   static Ed25519Key TestKey() { return PublicKeyOf(TestUpdatePrivateKey()); }
   static std::string Sign(const std::string& text) { return SignHex(TestUpdatePrivateKey(), text); }
 
-  std::filesystem::path dir_, archive_;
+  test::TempDir dir_{"qv-manifest"};
+  std::filesystem::path archive_ = dir_ / "q-20150501.tar.gz";
   std::string content_ = std::string(100000, 'x') + "end";
 };
 
