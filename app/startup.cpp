@@ -30,6 +30,8 @@
 #include "ui/main_window.h"
 #include "ui/web_pane.h"
 #include "watchlist/stock_menu.h"
+#include "update/update_state.h"
+#include "update/version_check_controller.h"
 #include "watchlist/watch_edit_feature.h"
 #include "watchlist/watch_list_controller.h"
 #include "watchlist/watch_selection.h"
@@ -50,7 +52,7 @@ WindowTimer& Timer(MainApplication& app, const char* name) {
 // Tick of "时钟1", once, one second after start.
 void StartupTimer1Tick(MainApplication& app) {
   Timer(app, "时钟1").SetPeriod(0);
-  // The automatic version check starts on a worker thread here.
+  app.versionCheck->RunAutomaticVersionCheck();
   app.ctx.settings.Write(kGeneralSection, kRunCountKey, "");
 }
 
@@ -271,6 +273,7 @@ MainApplication::~MainApplication() {
   infoViews.reset();
   monitor.reset();
   mail.reset();
+  versionCheck.reset();
   watchEditing.reset();
   watchList.reset();
   launcher.reset();
@@ -313,6 +316,13 @@ std::unique_ptr<MainApplication> StartApplication(AppContext& context) {
   app->mail = std::make_unique<MailController>(context, *app->window);
   app->launcherState = std::make_shared<LauncherState>();
   app->launcher = std::make_unique<LauncherController>(context, *app->window, app->launcherState);
+  // Online update: the version checks and the update window they open.
+  app->updateState = std::make_shared<UpdateState>();
+  app->versionCheck =
+      std::make_unique<VersionCheckController>(context, *app->window, app->updateState);
+  VersionCheckController* versionCheck = app->versionCheck.get();
+  app->windowController->SetManualVersionCheck(
+      [versionCheck] { versionCheck->RunManualVersionCheck(); });
   // The watch list's profit calculation goes through the fee calculator.
   SingleTradeController* fees = &app->calculator->SingleTrade();
   app->watchList->SetProfitCalculator([fees] { return fees->ProfitCalculatorView(); });

@@ -21,6 +21,8 @@ class NotepadController;
 class TimeSyncController;
 class WatchEditFeature;
 class WatchListController;
+class VersionCheckController;
+struct UpdateState;
 
 // The running program: the main window and the controllers of its features.
 struct MainApplication {
@@ -37,6 +39,8 @@ struct MainApplication {
   std::shared_ptr<InfoViewsState> infoState;
   // The monitor's quotes, alert latches and newest alert.
   std::shared_ptr<MonitorState> monitorState;
+  // What the version check hands to the update window.
+  std::shared_ptr<UpdateState> updateState;
 
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<MainWindowController> windowController;
@@ -51,6 +55,7 @@ struct MainApplication {
   std::shared_ptr<LauncherState> launcherState;
   std::unique_ptr<LauncherController> launcher;
   std::unique_ptr<MonitorController> monitor;
+  std::unique_ptr<VersionCheckController> versionCheck;
 
   // True when the creation handler ended the start (the updater took over).
   bool handedOff = false;

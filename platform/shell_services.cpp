@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/process_start.h"
 
 namespace qv {
 
@@ -50,6 +54,15 @@ bool QtShellServices::TrayAvailable() const { return QSystemTrayIcon::isSystemTr
 ProgramShell& QtShellServices::Programs() {
   if (!programs_) programs_ = std::make_unique<SystemProgramShell>(DesktopFolder());
   return *programs_;
+}
+
+bool QtShellServices::StartChildProgram(const std::filesystem::path& program) {
+  return qv::StartChildProgram(program);
+}
+
+void QtShellServices::EndProcess(int exitCode) {
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 }  // namespace qv

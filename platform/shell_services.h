@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/program_shell.h"
+#include <filesystem>
 
 namespace qv {
 
@@ -24,6 +25,13 @@ class ShellServices {
   virtual bool TrayAvailable() const = 0;
   // Programs and shortcuts of the launcher.
   virtual ProgramShell& Programs() = 0;
+
+  // Starts `program` (a path, no arguments) from its own directory without
+  // waiting for it; it stays a child of this process until the process
+  // ends, so it can tell when that happened. False when it did not start.
+  virtual bool StartChildProgram(const std::filesystem::path& program) = 0;
+  // Ends this process at once with `exitCode`: nothing more runs.
+  virtual void EndProcess(int exitCode) = 0;
 };
 
 class Dialogs;
@@ -48,6 +56,8 @@ class QtShellServices : public ShellServices {
   QSize ScreenSize() const override;
   bool TrayAvailable() const override;
   ProgramShell& Programs() override;
+  bool StartChildProgram(const std::filesystem::path& program) override;
+  void EndProcess(int exitCode) override;
 
  private:
   QString desktopFolder_;

@@ -1,7 +1,9 @@
 #pragma once
 // Answers message boxes in tests and remembers what was shown.
 #include <QString>
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -19,6 +21,13 @@ class FakeDialogs : public Dialogs {
   MessageResult Message(const QString& text, const QString& caption,
                         MessageButtons buttons = MessageButtons::Ok) override {
     shown.push_back({text, caption.isEmpty() ? QStringLiteral("信息：") : caption, buttons});
+    if (whileOpen) {
+      // As a real box does: events are handled while it is open.
+      ++open;
+      maxOpen = std::max(maxOpen, open);
+      whileOpen();
+      --open;
+    }
     if (answers.empty()) return MessageResult::Ok;
     MessageResult r = answers.front();
     answers.pop_front();
@@ -39,6 +48,10 @@ class FakeDialogs : public Dialogs {
   QString folderAnswer;
   QString fileAnswer;            // what the file chooser returns
   std::vector<QString> fileTitles;
+  // When set, runs while a box is "open" (a test waits with events there).
+  std::function<void()> whileOpen;
+  int open = 0;
+  int maxOpen = 0;  // most boxes open at once
 };
 
 }  // namespace qv::test

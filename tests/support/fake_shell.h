@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/shell_services.h"
@@ -41,9 +43,18 @@ class FakeShell : public QtShellServices {
   QSize ScreenSize() const override { return screen; }
   bool TrayAvailable() const override { return tray; }
   FakePrograms& Programs() override { return programs; }
+  // Child programs are recorded; `startHook`, when set, starts them for real.
+  bool StartChildProgram(const std::filesystem::path& program) override {
+    started.push_back(program);
+    return startHook ? startHook(program) : true;
+  }
+  void EndProcess(int exitCode) override { endedWith.push_back(exitCode); }
 
   QStringList opened;
   bool browser = true;  // false: no browser takes an address
+  std::vector<std::filesystem::path> started;
+  std::function<bool(const std::filesystem::path&)> startHook;
+  std::vector<int> endedWith;
   QSize screen{1280, 1024};
   bool tray = false;
   FakePrograms programs{DesktopFolder()};
