@@ -53,6 +53,12 @@ FakeBlackHole::~FakeBlackHole() {
   if (listener_ >= 0) ::close(listener_);
 }
 
+FakeOpenPort::FakeOpenPort() { listener_ = Listen(4096, port_); }
+
+FakeOpenPort::~FakeOpenPort() {
+  if (listener_ >= 0) ::close(listener_);
+}
+
 struct FakeRawHttp::Impl {
   std::string answer;
   int holdMs = 0;

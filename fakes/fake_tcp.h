@@ -24,6 +24,22 @@ class FakeBlackHole {
   int port_ = 0;
 };
 
+// A port that takes every connect (the kernel completes them into a long
+// accept queue; nothing reads them), however busy the machine is.
+class FakeOpenPort {
+ public:
+  FakeOpenPort();
+  ~FakeOpenPort();
+  FakeOpenPort(const FakeOpenPort&) = delete;
+  FakeOpenPort& operator=(const FakeOpenPort&) = delete;
+  int port() const { return port_; }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+};
+
 // Answers every connection with `answer` as raw bytes (headers and body as
 // written), then keeps the connection open for `holdMs` before closing it.
 class FakeRawHttp {

@@ -32,7 +32,7 @@ TEST(TcpProbe, ReachableRefusedUnresolvedAndBlackHole) {
 }
 
 TEST(TcpProbe, ManyTargetsCostOneTimeOutAndComeInOrder) {
-  FakeHttpServer open;
+  FakeOpenPort open;
   FakeBlackHole holes[3];
   std::vector<ProbeTarget> targets;
   std::vector<bool> reachable;
