@@ -7,7 +7,9 @@
 //   --print-port      print "PORT\n" on standard output once listening
 //   --host-file FILE  write "127.0.0.1:PORT" into FILE once listening
 //   --seed N          seed of the random walk (default: random)
+//   --latency MS      wait MS milliseconds before each answer (a slow service)
 #include <QGuiApplication>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,8 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: quorvane-sim [--port N] [--print-port] [--host-file FILE] [--seed N]\n");
+  std::fprintf(stderr, "usage: quorvane-sim [--port N] [--print-port] [--host-file FILE] [--seed N]"
+               " [--latency MS]\n");
   return 2;
 }
 
@@ -37,6 +40,7 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& o
 int main(int argc, char** argv) {
   unsigned long long port = 0;
   unsigned long long seed = 0;
+  unsigned long long latencyMs = 0;
   bool printPort = false;
   std::string hostFile;
   for (int i = 1; i < argc; ++i) {
@@ -46,6 +50,8 @@ int main(int argc, char** argv) {
       if (!ParseNumber(argv[++i], 65535, port)) return Usage();
     } else if (arg == "--seed" && hasValue) {
       if (!ParseNumber(argv[++i], ~0ull, seed)) return Usage();
+    } else if (arg == "--latency" && hasValue) {
+      if (!ParseNumber(argv[++i], 600000, latencyMs)) return Usage();
     } else if (arg == "--host-file" && hasValue) {
       hostFile = argv[++i];
     } else if (arg == "--print-port") {
@@ -70,6 +76,7 @@ int main(int argc, char** argv) {
     qv::MarketSimulator market(seed);
     qv::FakeHttpServer server(static_cast<int>(port));
     server.SetLogging(false);
+    server.SetLatency(std::chrono::milliseconds(latencyMs));
     market.Attach(server);
     qv::AttachChartImages(server);
     if (!hostFile.empty() && !qv::WriteFileAtomic(hostFile, server.host())) {
