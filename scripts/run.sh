@@ -48,7 +48,7 @@ awk 'BEGIN{skip=0} /^\[/{skip=($0 ~ /^\[hosts\][\r]*$/)} !skip{print}' "$ini" >"
 {
   cat "$ini.new"
   printf '[hosts]\r\n'
-  for key in quote update newsfeed chart; do  # the services the simulator answers
+  for key in quote update newsfeed chart site; do  # the services and pages the simulator answers
     printf '%s=127.0.0.1:%s\r\n' "$key" "$port"
   done
 } >"$ini"
