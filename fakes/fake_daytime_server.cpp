@@ -17,6 +17,7 @@ namespace qv {
 
 struct FakeDaytimeServer::State {
   int listener = -1;
+  int filler = -1;  // the connection that fills the queue of StallHandshakes
   int wake[2] = {-1, -1};  // written once to end every thread
   std::uint16_t port = 0;
   std::thread acceptor;
@@ -135,6 +136,7 @@ FakeDaytimeServer::~FakeDaytimeServer() {
     running.swap(s.connections);
   }
   for (std::thread& t : running) t.join();
+  if (s.filler >= 0) close(s.filler);
   if (s.listener >= 0) close(s.listener);
   close(s.wake[0]);
   close(s.wake[1]);
@@ -178,6 +180,22 @@ void FakeDaytimeServer::Close() {
   (void)!write(s.wake[1], &one, 1);
   s.acceptor.join();
   s.StopListening();
+}
+
+void FakeDaytimeServer::StallHandshakes() {
+  State& s = *state_;
+  if (!s.acceptor.joinable()) return;
+  const char one = 1;
+  (void)!write(s.wake[1], &one, 1);
+  s.acceptor.join();
+  // With no room in the queue, a new handshake gets no answer.
+  listen(s.listener, 0);
+  s.filler = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(s.port);
+  if (s.filler >= 0) (void)!connect(s.filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
 }
 
 int FakeDaytimeServer::Connections() const { return state_->accepted; }

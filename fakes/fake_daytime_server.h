@@ -40,6 +40,11 @@ class FakeDaytimeServer {
   // connections from now on.
   void Close();
 
+  // Stops accepting and fills the port's queue of waiting connections: a
+  // new connection then hangs in its handshake, as with a host that does
+  // not answer.
+  void StallHandshakes();
+
   // Connections accepted so far.
   int Connections() const;
 

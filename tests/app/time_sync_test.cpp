@@ -307,6 +307,19 @@ TEST_F(TimeSyncTest, FailedConnections) {
     EXPECT_EQ(Text("状态"), "连接服务器失败！");
     EXPECT_EQ(Text("服务器时间"), "2023年2月25日20时");
   }
+  // A server that does not answer the handshake: the attempt ends after
+  // the connection time-out.
+  FakeDaytimeServer silent;
+  silent.StallHandshakes();
+  app_->timeSync->SetTimeouts(300, 400);
+  SetServer(QString::fromStdString(silent.Address()));
+  Click("按钮_连接");
+  QTest::qWait(150);
+  EXPECT_EQ(Text("状态"), "正在连接服务器...");
+  Connect();
+  EXPECT_EQ(Text("状态"), "连接服务器失败！");
+  EXPECT_EQ(silent.Connections(), 0);
+
   // The reading of the last reply still sets the clock.
   Click("按钮_校对");
   EXPECT_EQ(Text("状态"), "系统时间已被校正！");
