@@ -1,0 +1,150 @@
+// The monitor: one tick of four enabled slots against the local fake quote
+// service answering each request after 200 ms, through the running program
+// with the tab "多股监盘" in view. The window thread runs a 1 ms timer
+// meanwhile; the longest gap between its ticks and the tick's duration are
+// reported (the tick reads the slots one after another: 4 x 200 ms).
+//
+//   qv_bench_monitor [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "app/startup.h"
+#include "common/encoding.h"
+#include "common/file_io.h"
+#include "fakes/fake_http_server.h"
+#include "fakes/market_sim.h"
+#include "monitor/monitor_controller.h"
+#include "monitor/monitor_state.h"
+#include "platform/app_context.h"
+#include "platform/curl_http_client.h"
+#include "platform/dialogs.h"
+#include "platform/qt_paths.h"
+#include "platform/shell_services.h"
+#include "platform/window_timer.h"
+#include "platform/worker.h"
+#include "ui/main_window.h"
+
+namespace qv {
+namespace {
+
+constexpr int kLatencyMs = 200;
+const char* const kCodes[] = {"sh600000", "sz000002", "sh601398", "sh000001"};
+
+// Answers without asking; the alerts' pop-up is shown, no sound.
+class SilentDialogs : public Dialogs {
+ public:
+  MessageResult Message(const QString&, const QString&, MessageButtons) override {
+    return MessageResult::Ok;
+  }
+  QString BrowseFolder(const QString&) override { return {}; }
+};
+
+// Runs the window's event loop until `done`, with a 1 ms timer on it;
+// returns the longest gap between two of its ticks in milliseconds.
+double LongestGap(const std::function<bool()>& done, qint64* elapsedNs) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 gap = 0;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    gap = std::max(gap, now - last);
+    last = now;
+    if (done()) loop.quit();
+  });
+  clock.start();
+  ticker.start(1);
+  loop.exec();
+  *elapsedNs = clock.nsecsElapsed();
+  return gap / 1e6;
+}
+
+// state.range(0): 1 when every slot's alert fires in each tick (record
+// lines, pop-up), 0 when no rule is set.
+void BM_MonitorTickFourSlots(benchmark::State& state) {
+  const bool alerts = state.range(0) != 0;
+  FakeHttpServer server;
+  MarketSimulator market(20150403);
+  market.Attach(server);
+  QTemporaryDir dir;
+  const std::filesystem::path programDir = ToPath(dir.path());
+  WriteFileAtomic(programDir / "lvdlq.ini",
+                  EncodeGb18030("[hosts]\r\nquote=" + server.host() + "\r\nupdate=" + server.host() +
+                                "\r\n[alter]\r\n播放提示音=0\r\n"));
+  CurlHttpClient http;
+  SilentDialogs dialogs;
+  QtShellServices shell;
+  AppContext context(programDir, "quorvane", {http, dialogs, shell});
+  std::unique_ptr<MainApplication> app = StartApplication(context);
+  MainWindow& window = *app->window;
+  window.Timer(QStringLiteral("时钟4"))->SetPeriod(0);  // only the ticks of this benchmark
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("no window");
+  window.Tabs()->setCurrentIndex(window.FindTabByName(QStringLiteral("多股监盘")));
+  MonitorController& monitor = *app->monitor;
+  const MonitorTabControls& c = monitor.Controls();
+  for (int n = 1; n <= 4; ++n) {
+    const MonitorSlotControls& s = c.slot[n - 1];
+    s.enable->setChecked(true);
+    monitor.EnableSlot(n);
+    s.code->setText(QString::fromUtf8(kCodes[n - 1]));
+    if (alerts) {
+      s.alert->setChecked(true);
+      monitor.ToggleAlert(n);
+      s.threshold->setText(QStringLiteral("0.01"));
+    }
+  }
+  QTest::qWait(300);  // the tab's first paint and the start-up timers are not part of a tick
+  server.SetLatency(std::chrono::milliseconds(kLatencyMs));
+
+  double worstGap = 0;
+  double tickMs = 0;
+  double slowestTickMs = 0;
+  for (auto _ : state) {
+    if (alerts) app->monitorState->AlertLatch.fill(0);  // armed again, as "启动" does
+    qint64 elapsed = 0;
+    monitor.MonitorTick();
+    worstGap = std::max(worstGap, LongestGap([&] { return monitor.Idle(); }, &elapsed));
+    tickMs += elapsed / 1e6;
+    slowestTickMs = std::max(slowestTickMs, elapsed / 1e6);
+  }
+  server.SetLatency(std::chrono::milliseconds(0));
+  if (c.slot[3].name->text() == QStringLiteral("股票名称")) state.SkipWithError("slot 4 not read");
+  state.counters["longest_gap_ms"] = worstGap;
+  state.counters["tick_ms"] = tickMs / static_cast<double>(state.iterations());
+  state.counters["slowest_tick_ms"] = slowestTickMs;
+  state.counters["tick_limit_ms"] = 1.1 * 4 * kLatencyMs;
+  app.reset();
+}
+
+BENCHMARK(BM_MonitorTickFourSlots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  qv::ShutdownWorkers(std::chrono::milliseconds(2000));
+  return 0;
+}
