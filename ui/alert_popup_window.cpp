@@ -28,8 +28,9 @@ AlertPopupWindow::AlertPopupWindow(std::function<AlertPopupTexts()> texts, QSize
   setFixedSize(kAlertPopupSize);
 
   // The face: one label under all the others.
-  QLabel* face = MakeLabel(this, "标签1", {}, {0, 0, 235, 144});
-  face->setAttribute(Qt::WA_TranslucentBackground, false);
+  auto* face = new QLabel(this);
+  face->setObjectName(QStringLiteral("标签1"));
+  face->setGeometry(0, 0, 235, 144);
   face->setStyleSheet(QStringLiteral(
       "QLabel { border: 1px solid #c06040;"
       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff4e0, stop:1 #ffd8a8); }"));
