@@ -15,6 +15,8 @@ mkdir -p "$demo"
 cp "$top/build/quorvane" "$demo/quorvane"
 # The embedded browser module goes beside the program, which loads it from there.
 [ -f "$top/build/quorvane-webview.so" ] && cp "$top/build/quorvane-webview.so" "$demo/"
+# So does the alert sound's player.
+[ -f "$top/build/quorvane-sound.so" ] && cp "$top/build/quorvane-sound.so" "$demo/"
 
 # A first demo starts with a watch list of well-known stocks, bought near
 # the simulator's prices (name|buy price|shares|reason; GB18030, CR LF).
