@@ -29,6 +29,7 @@
 #include "fakes/market_sim.h"
 #include "monitor/monitor_controller.h"
 #include "monitor/monitor_state.h"
+#include "monitor/monitor_tab.h"
 #include "platform/app_context.h"
 #include "platform/curl_http_client.h"
 #include "platform/dialogs.h"
@@ -132,6 +133,17 @@ void BM_MonitorTickFourSlots(benchmark::State& state) {
   state.counters["tick_limit_ms"] = 1.1 * 4 * kLatencyMs;
   app.reset();
 }
+
+// What the tab costs the start-up: its controls created and placed on a
+// hidden page (nothing is measured until the tab is shown).
+void BM_BuildMonitorTab(benchmark::State& state) {
+  for (auto _ : state) {
+    QWidget page;
+    page.resize(826, 580);
+    benchmark::DoNotOptimize(BuildMonitorTab(&page).record);
+  }
+}
+BENCHMARK(BM_BuildMonitorTab)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MonitorTickFourSlots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 

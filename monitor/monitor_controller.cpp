@@ -21,6 +21,7 @@
 #include "platform/worker.h"
 #include "ui/alert_popup_window.h"
 #include "ui/bgr_color.h"
+#include "ui/first_show.h"
 #include "ui/main_window.h"
 
 namespace qv {
@@ -34,15 +35,37 @@ std::string Text(const QLabel* label) { return label->text().toStdString(); }
 MonitorController::MonitorController(AppContext& context, MainWindow& window,
                                      std::shared_ptr<MonitorState> state)
     : ctx_(context), window_(window), state_(std::move(state)) {
-  controls_ = BuildMonitorTab(window_.PageByName(QString::fromUtf8(kMonitorTabName)));
-  notifications_ =
-      std::make_unique<AlertNotificationController>(ctx_, window_, state_, controls_);
+  page_ = window_.PageByName(QString::fromUtf8(kMonitorTabName));
   timer_ = window_.Timer(QStringLiteral("时钟4"));
-  Connect();
+  if (timer_) timer_->SetHandler([this] { MonitorTick(); });
+  WhenFirstShown(page_, [this] { Tab(); });
 }
 
 MonitorController::~MonitorController() {
   if (timer_) timer_->SetHandler({});
+}
+
+MonitorTabControls& MonitorController::Tab() {
+  if (!built_) BuildTab();
+  return controls_;
+}
+
+void MonitorController::BuildTab() {
+  built_ = true;
+  controls_ = BuildMonitorTab(page_);
+  notifications_ =
+      std::make_unique<AlertNotificationController>(ctx_, window_, state_, controls_);
+  notifications_->SetMailHooks(mailHooks_);
+  // The settings are shown before the handlers are connected: the latches
+  // are all set already, as a reset of the alert status would leave them.
+  if (loaded_) ShowSettings(*loaded_);
+  loaded_.reset();
+  Connect();
+}
+
+AlertNotificationController& MonitorController::Notifications() {
+  Tab();
+  return *notifications_;
 }
 
 void MonitorController::Connect() {
@@ -59,11 +82,11 @@ void MonitorController::Connect() {
     connect(s.comparator, &QComboBox::currentTextChanged, this, [this, n] { ResetAlertStatus(n); });
   }
   connect(controls_.save, &QPushButton::clicked, this, &MonitorController::SaveMonitorSettings);
-  if (timer_) timer_->SetHandler([this] { MonitorTick(); });
 }
 
 void MonitorController::SetMailHooks(AlertMailHooks hooks) {
-  notifications_->SetMailHooks(std::move(hooks));
+  mailHooks_ = std::move(hooks);
+  if (notifications_) notifications_->SetMailHooks(mailHooks_);
 }
 
 // ---- reading a slot ----
@@ -188,7 +211,8 @@ bool MonitorController::Idle() const {
 }
 
 void MonitorController::MonitorTick() {
-  if (tickRunning_) return;
+  // Before the tab is made no slot can be enabled.
+  if (tickRunning_ || !built_) return;
   tickRunning_ = true;
   TickFrom(1);
 }
@@ -225,7 +249,8 @@ void MonitorController::AlertTest(int n) {
       // Newest line first; the box shows line breaks as LF.
       QString line = Utf8(AlertRecordLine(quote, LocalNow()));
       line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-      controls_.record->setPlainText(line + controls_.record->toPlainText());
+      QPlainTextEdit* record = Tab().record;
+      record->setPlainText(line + record->toPlainText());
       notifications_->RaiseAlert(n);
       break;
     }
@@ -265,35 +290,42 @@ void MonitorController::ResetAlertStatus(int n) {
 
 void MonitorController::SaveMonitorSettings() {
   const Settings& settings = ctx_.settings;
+  const MonitorTabControls& controls = Tab();
   for (int n = 1; n <= kMonitorSlotCount; ++n) {
-    const MonitorSlotControls& s = controls_.slot[n - 1];
+    const MonitorSlotControls& s = controls.slot[n - 1];
     settings.Write(kMonitorSection, SlotCodeKey(n), s.code->text().toStdString());
     settings.Write(kMonitorSection, SlotComparatorKey(n), s.comparator->currentText().toStdString());
     settings.Write(kMonitorSection, SlotThresholdKey(n), s.threshold->text().toStdString());
   }
-  settings.Write(kMonitorSection, kPopupKey, controls_.popup->isChecked() ? "1" : "0");
-  settings.Write(kMonitorSection, kSoundKey, controls_.sound->isChecked() ? "1" : "0");
+  settings.Write(kMonitorSection, kPopupKey, controls.popup->isChecked() ? "1" : "0");
+  settings.Write(kMonitorSection, kSoundKey, controls.sound->isChecked() ? "1" : "0");
   // A failed write shows nothing, as every save of the settings.
 }
 
 void MonitorController::LoadMonitorSettings() {
-  const Settings& settings = ctx_.settings;
-  for (int n = 1; n <= kMonitorSlotCount; ++n) {
-    MonitorSlotControls& s = Slot(n);
-    s.code->setText(Utf8(settings.Read(kMonitorSection, SlotCodeKey(n))));
-    s.threshold->setText(Utf8(settings.Read(kMonitorSection, SlotThresholdKey(n))));
-    if (const auto item = ComparatorItemOf(settings.Read(kMonitorSection, SlotComparatorKey(n)))) {
-      s.comparator->setCurrentIndex(*item);
-    }
+  MonitorSettings settings = ReadMonitorSettings(ctx_.settings);
+  if (built_) {
+    ShowSettings(settings);
+  } else {
+    loaded_ = std::move(settings);
   }
-  controls_.popup->setChecked(PopupTickedFrom(settings.Read(kMonitorSection, kPopupKey)));
-  controls_.sound->setChecked(SoundTickedFrom(settings.Read(kMonitorSection, kSoundKey)));
+}
+
+void MonitorController::ShowSettings(const MonitorSettings& settings) {
+  for (int n = 1; n <= kMonitorSlotCount; ++n) {
+    MonitorSlotControls& s = controls_.slot[n - 1];
+    s.code->setText(Utf8(settings.code[n - 1]));
+    s.threshold->setText(Utf8(settings.threshold[n - 1]));
+    if (settings.comparatorItem[n - 1]) s.comparator->setCurrentIndex(*settings.comparatorItem[n - 1]);
+  }
+  controls_.popup->setChecked(settings.popup);
+  controls_.sound->setChecked(settings.sound);
 }
 
 // ---- from the watch list ----
 
 void MonitorController::AddToMonitorSlot(int n, const QString& code) {
-  MonitorSlotControls& s = Slot(n);
+  MonitorSlotControls& s = Slot(n);  // makes the tab's controls if need be
   s.enable->setChecked(true);
   EnableSlot(n);
   s.code->setText(code);

@@ -9,16 +9,22 @@
 // handling events. A tick that comes while the previous one still runs is
 // dropped, and a slot is never read twice at once: a read asked for while
 // the slot's read runs follows it.
+//
+// The tab's controls are made when the tab is first shown (or when a slot
+// is filled from the watch list): until then no slot can be enabled, and
+// the settings read at start-up wait for them.
 #include <QObject>
 #include <array>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "monitor/alert_mail.h"
 #include "monitor/monitor_tab.h"
 
 class QString;
+class QWidget;
 
 namespace qv {
 
@@ -38,9 +44,11 @@ class MonitorController : public QObject {
   MonitorController(AppContext& context, MainWindow& window, std::shared_ptr<MonitorState> state);
   ~MonitorController() override;
 
-  const MonitorTabControls& Controls() const { return controls_; }
+  // The controls, made now if the tab has not been shown yet.
+  const MonitorTabControls& Controls() { return Tab(); }
+  bool TabBuilt() const { return built_; }
   MonitorState& State() { return *state_; }
-  AlertNotificationController& Notifications() { return *notifications_; }
+  AlertNotificationController& Notifications();
 
   // Slot n (1..4). ReadSlot fetches the code edit's text as typed; when the
   // answer is in, the panel shows it (a failed read changes no text),
@@ -59,7 +67,8 @@ class MonitorController : public QObject {
   void StartAlert(int n);
   void ResetAlertStatus(int n);
   void SaveMonitorSettings();
-  // Start-up step: section "alter" into the controls.
+  // Start-up step: section "alter" into the controls (kept for them until
+  // the tab is made).
   void LoadMonitorSettings();
 
   // The menu "自选股": slot n enabled, `code` in its code edit, read, and
@@ -81,17 +90,24 @@ class MonitorController : public QObject {
     bool clickWaiting = false;
   };
 
+  MonitorTabControls& Tab();
+  void BuildTab();
+  void ShowSettings(const MonitorSettings& settings);
   void Connect();
   void StartRead(int n, std::function<void()> then);
   void FinishRead(int n, bool ok, const QuoteRecord& quote, std::function<void()> then);
   void ShowSlotQuote(int n);
   void TickFrom(int n);
-  MonitorSlotControls& Slot(int n) { return controls_.slot[n - 1]; }
+  MonitorSlotControls& Slot(int n) { return Tab().slot[n - 1]; }
 
   AppContext& ctx_;
   MainWindow& window_;
   std::shared_ptr<MonitorState> state_;
+  QWidget* page_ = nullptr;
   MonitorTabControls controls_;
+  bool built_ = false;
+  std::optional<MonitorSettings> loaded_;  // read at start-up, shown when the tab is made
+  AlertMailHooks mailHooks_;
   std::unique_ptr<AlertNotificationController> notifications_;
   WindowTimer* timer_ = nullptr;
   std::array<SlotReads, kMonitorSlotCount> reads_;

@@ -174,4 +174,16 @@ std::string SlotCodeKey(int slot) { return "gpdm" + std::to_string(slot); }
 std::string SlotComparatorKey(int slot) { return "bjf" + std::to_string(slot); }
 std::string SlotThresholdKey(int slot) { return "bjjg" + std::to_string(slot); }
 
+MonitorSettings ReadMonitorSettings(const Settings& settings) {
+  MonitorSettings m;
+  for (int n = 1; n <= kMonitorSlotCount; ++n) {
+    m.code[n - 1] = settings.Read(kMonitorSection, SlotCodeKey(n));
+    m.threshold[n - 1] = settings.Read(kMonitorSection, SlotThresholdKey(n));
+    m.comparatorItem[n - 1] = ComparatorItemOf(settings.Read(kMonitorSection, SlotComparatorKey(n)));
+  }
+  m.popup = PopupTickedFrom(settings.Read(kMonitorSection, kPopupKey));
+  m.sound = SoundTickedFrom(settings.Read(kMonitorSection, kSoundKey));
+  return m;
+}
+
 }  // namespace qv

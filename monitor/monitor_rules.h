@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/datetime.h"
+#include "common/settings.h"
 #include "market/quote.h"
 
 namespace qv {
@@ -92,5 +93,16 @@ inline constexpr const char* kSoundKey = "播放提示音";
 std::string SlotCodeKey(int slot);       // "gpdm1".."gpdm4"
 std::string SlotComparatorKey(int slot); // "bjf1".."bjf4"
 std::string SlotThresholdKey(int slot);  // "bjjg1".."bjjg4"
+
+// What LoadMonitorSettings puts into the controls; slot n at index n - 1.
+struct MonitorSettings {
+  std::array<std::string, kMonitorSlotCount> code;
+  std::array<std::string, kMonitorSlotCount> threshold;
+  std::array<std::optional<int>, kMonitorSlotCount> comparatorItem;  // empty: as designed
+  bool popup = true;
+  bool sound = false;
+};
+// Section "alter" of the settings file; an absent key reads as empty text.
+MonitorSettings ReadMonitorSettings(const Settings& settings);
 
 }  // namespace qv

@@ -45,6 +45,7 @@ class MonitorFixture : public ProgramFixture {
   void StartMonitor(ProgramOptions options = {}) {
     StartProgram(options);
     Window().Timer(QStringLiteral("时钟4"))->SetPeriod(0);
+    Monitor().Controls();  // the tab's controls, as its first showing makes them
   }
 
   MonitorController& Monitor() { return *app_->monitor; }

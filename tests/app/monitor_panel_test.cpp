@@ -352,6 +352,14 @@ TEST_F(MonitorPanelTest, SettingsAreSavedAndRestoredWithTheirDefaults) {
   app_.reset();
   app_ = StartApplication(*ctx_);
   Window().Timer(QStringLiteral("时钟4"))->SetPeriod(0);
+  // Read at start-up: a change of the file afterwards does not reach the tab.
+  ASSERT_TRUE(settings.Write("alter", "gpdm1", "sz399001"));
+  EXPECT_FALSE(Monitor().TabBuilt());
+  EXPECT_EQ(Find<QLineEdit>("编辑框_gpdm1"), nullptr);
+  Window().show();
+  Window().Tabs()->setCurrentIndex(Window().FindTabByName(QString::fromUtf8(kMonitorTabName)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  EXPECT_TRUE(Monitor().TabBuilt());
 
   EXPECT_EQ(CodeEdit(1)->text(), "sh600000");
   EXPECT_EQ(Comparator(1)->currentText(), "≥");  // garbage: as designed
@@ -388,7 +396,9 @@ TEST_F(MonitorPanelTest, SettingsAreSavedAndRestoredWithTheirDefaults) {
 }
 
 TEST_F(MonitorPanelTest, MenuItemPutsTheSelectedStockIntoItsSlot) {
-  StartMonitor({.watchList = "sh600000|浦发银行|10|1000|\r\nsz000002|万科A|9|200|"});
+  StartProgram({.watchList = "sh600000|浦发银行|10|1000|\r\nsz000002|万科A|9|200|"});
+  Window().Timer(QStringLiteral("时钟4"))->SetPeriod(0);
+  EXPECT_FALSE(Monitor().TabBuilt());  // the monitor tab was never opened
   service_.SetQuote("sz000002", MonitorQuote("万科A", "9.8"));
   Window().show();
   WatchGrid& grid = app_->watchList->Grid();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "monitor/monitor_rules.h"
+#include "support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -169,6 +170,27 @@ TEST(MonitorSettingsRules, StoredValuesAndDefaults) {
   EXPECT_EQ(SlotCodeKey(3), "gpdm3");
   EXPECT_EQ(SlotComparatorKey(1), "bjf1");
   EXPECT_EQ(SlotThresholdKey(4), "bjjg4");
+}
+
+TEST(MonitorSettingsRules, ReadFromSectionAlter) {
+  test::TempDir dir;
+  const Settings settings = Settings::InDirectory(dir.path());
+  MonitorSettings m = ReadMonitorSettings(settings);  // no file: the defaults
+  EXPECT_EQ(m.code[0], "");
+  EXPECT_EQ(m.comparatorItem[0], std::nullopt);
+  EXPECT_TRUE(m.popup);
+  EXPECT_FALSE(m.sound);
+  ASSERT_TRUE(settings.Write("alter", "gpdm4", "sh000001"));
+  ASSERT_TRUE(settings.Write("alter", "bjf4", "≤"));
+  ASSERT_TRUE(settings.Write("alter", "bjjg4", "3000"));
+  ASSERT_TRUE(settings.Write("alter", "提示框", "0"));
+  ASSERT_TRUE(settings.Write("alter", "播放提示音", "1"));
+  m = ReadMonitorSettings(settings);
+  EXPECT_EQ(m.code[3], "sh000001");
+  EXPECT_EQ(m.comparatorItem[3], 1);
+  EXPECT_EQ(m.threshold[3], "3000");
+  EXPECT_FALSE(m.popup);
+  EXPECT_TRUE(m.sound);
 }
 
 }  // namespace
