@@ -8,6 +8,9 @@
 //   --host-file FILE  write "127.0.0.1:PORT" into FILE once listening
 //   --seed N          seed of the random walk (default: random)
 //   --latency MS      wait MS milliseconds before each answer (a slow service)
+//   --daytime-offset S  the Daytime server beside it answers with this
+//                     machine's clock plus S seconds (default 0); its address,
+//                     printed at start, can be typed into the time server box
 #include <QGuiApplication>
 #include <chrono>
 #include <csignal>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "common/file_io.h"
+#include "fakes/fake_daytime_server.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/market_sim.h"
 #include "fakes/sim_charts.h"
@@ -25,7 +29,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr, "usage: quorvane-sim [--port N] [--print-port] [--host-file FILE] [--seed N]"
-               " [--latency MS]\n");
+               " [--latency MS] [--daytime-offset S]\n");
   return 2;
 }
 
@@ -35,12 +39,19 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& o
   return end != text && *end == '\0' && out <= max;
 }
 
+bool ParseSigned(const char* text, long long limit, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(text, &end, 10);
+  return end != text && *end == '\0' && out >= -limit && out <= limit;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   unsigned long long port = 0;
   unsigned long long seed = 0;
   unsigned long long latencyMs = 0;
+  long long daytimeOffset = 0;
   bool printPort = false;
   std::string hostFile;
   for (int i = 1; i < argc; ++i) {
@@ -52,6 +63,8 @@ int main(int argc, char** argv) {
       if (!ParseNumber(argv[++i], ~0ull, seed)) return Usage();
     } else if (arg == "--latency" && hasValue) {
       if (!ParseNumber(argv[++i], 600000, latencyMs)) return Usage();
+    } else if (arg == "--daytime-offset" && hasValue) {
+      if (!ParseSigned(argv[++i], 100LL * 365 * 86400, daytimeOffset)) return Usage();
     } else if (arg == "--host-file" && hasValue) {
       hostFile = argv[++i];
     } else if (arg == "--print-port") {
@@ -79,6 +92,8 @@ int main(int argc, char** argv) {
     server.SetLatency(std::chrono::milliseconds(latencyMs));
     market.Attach(server);
     qv::AttachChartImages(server);
+    qv::FakeDaytimeServer daytime;
+    daytime.SetOffset(std::chrono::seconds(daytimeOffset));
     if (!hostFile.empty() && !qv::WriteFileAtomic(hostFile, server.host())) {
       std::fprintf(stderr, "quorvane-sim: cannot write %s\n", hostFile.c_str());
       return 1;
@@ -88,6 +103,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     std::fprintf(stderr, "quorvane-sim: market on http://%s/list=sh600000\n", server.host().c_str());
+    std::fprintf(stderr, "quorvane-sim: daytime on %s\n", daytime.Address().c_str());
     int signal = 0;
     sigwait(&stopSignals, &signal);
   } catch (const std::exception& e) {
