@@ -4,6 +4,7 @@
 // check, and the settings with the stored password across a restart.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -274,6 +275,31 @@ TEST_F(MailTabTest, TextMessageBoxChecksSettingsWithoutSending) {
   EXPECT_EQ(Window().Tabs()->currentIndex(), tab) << "the mail tab is not shown";
   EXPECT_FALSE(Mail().Sending());
   EXPECT_TRUE(server.Events().empty());
+}
+
+TEST_F(MailTabTest, TickingTheTextMessageBoxWithoutPasswordUnticksIt) {
+  Start("");
+  // The box is on the monitor's tab, whose controls appear when it is opened.
+  const int tab = Window().FindTabByName("多股监盘");
+  Window().Tabs()->setCurrentIndex(tab);
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  QCheckBox* sms = Find<QCheckBox>("选择框_短信");
+  ASSERT_NE(sms, nullptr);
+  Fill("a@b.cn", "13800000000@139.com", "", "", "");
+  QTest::mouseClick(sms, Qt::LeftButton, {}, QPoint(8, sms->height() / 2));
+  EXPECT_FALSE(sms->isChecked());
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "注意：邮箱密码不能为空,请到-【短信+邮件】快发模块-进行设置");
+  EXPECT_EQ(Window().Tabs()->currentIndex(), tab) << "the mail tab is not shown";
+  EXPECT_FALSE(Mail().Sending());
+
+  dialogs_.shown.clear();
+  Edit("编辑框_密码")->setText("secret");
+  QTest::mouseClick(sms, Qt::LeftButton, {}, QPoint(8, sms->height() / 2));
+  EXPECT_TRUE(sms->isChecked());
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_FALSE(Mail().Sending()) << "ticking sends nothing";
 }
 
 TEST_F(MailTabTest, SettingsSurviveARestartWithTheProtectedPassword) {
