@@ -18,6 +18,7 @@
 #include "support/test_pictures.h"
 #include "ui/chart_window.h"
 #include "ui/news_window.h"
+#include "support/worker_wait.h"
 #include "watch_edit_fixture.h"
 #include "watchlist/stock_menu.h"
 
@@ -53,7 +54,7 @@ class ChartWindowTest : public WatchEditFixture {
     for (const FakeRequest& r : server_.Requests()) n += r.path.starts_with("/newchart/min/n/");
     return n;
   }
-  bool WorkersDone() { return QTest::qWaitFor([] { return RunningWorkers() == 0; }, 15000); }
+  bool WorkersDone() { return WaitForWorkers(); }
   bool Shows(int stock) {
     return Charts() && Picture(Charts()->IntradayBox()) == QSize(100 + stock, 50) &&
            Picture(Charts()->DailyBox()) == QSize(100 + stock, 60);

@@ -11,6 +11,7 @@
 #include "infoviews/info_views_feature.h"
 #include "support/program_fixture.h"
 #include "support/test_pictures.h"
+#include "support/worker_wait.h"
 
 namespace qv::test {
 namespace {
@@ -51,9 +52,7 @@ class IndexTabTest : public ProgramFixture {
     const QPixmap p = Controls().picture->pixmap();
     return p.isNull() ? QSize() : p.size();
   }
-  bool WorkersDone() {
-    return QTest::qWaitFor([] { return RunningWorkers() == 0; }, 10000);
-  }
+  bool WorkersDone() { return WaitForWorkers(); }
 };
 
 TEST_F(IndexTabTest, StartUpRefreshListsThreeFieldLinesAndSelectionShowsNoteAndChart) {

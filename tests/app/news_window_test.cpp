@@ -14,6 +14,7 @@
 #include "infoviews/infoviews_state.h"
 #include "infoviews/news_controller.h"
 #include "ui/news_window.h"
+#include "support/worker_wait.h"
 #include "watch_edit_fixture.h"
 
 namespace qv::test {
@@ -46,7 +47,7 @@ class NewsWindowTest : public WatchEditFixture {
   }
   std::size_t FeedRequests() { return server_.RequestCount("/finance/company_news"); }
   std::string LastTarget() { return server_.Requests().back().target; }
-  bool WorkersDone() { return QTest::qWaitFor([] { return RunningWorkers() == 0; }, 10000); }
+  bool WorkersDone() { return WaitForWorkers(); }
   void Open() {
     QTest::mouseClick(Box(), Qt::LeftButton);
     ASSERT_NE(News(), nullptr);
