@@ -192,5 +192,28 @@ TEST_F(ChartWindowTest, RapidClicksWithBothWindowsThenClosingMidFetch) {
   EXPECT_EQ(Charts(), nullptr);
 }
 
+// The program ends while both windows wait for answers that never come:
+// the windows and controllers go, the workers end at their time-out and
+// write nowhere.
+TEST_F(ChartWindowTest, QuittingMidFetchEndsCleanly) {
+  server_.SetFailure(FakeFailure::Hang);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(
+      {.extraHosts = "chart=" + server_.host() + "\r\nnewsfeed=" + server_.host() + "\r\n",
+       .watchList = WatchLines(2),
+       .limits = {500, 1000}}));
+  Window().Timer(QStringLiteral("时钟6"))->SetPeriod(0);
+  Window().show();
+  Window().Tabs()->setCurrentIndex(Window().FindTabByName(QStringLiteral("我的自选股")));
+  ClickRow(1);
+  QTest::mouseClick(Box(), Qt::LeftButton);
+  QTest::mouseClick(app_->infoViews->NewsBox(), Qt::LeftButton);
+  std::shared_ptr<InfoViewsState> state = app_->infoState;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state->chart.ChartBusy && state->news.NewsBusy; }, 5000));
+  app_.reset();
+  ASSERT_TRUE(WorkersDone());
+  EXPECT_FALSE(state->chart.ChartBusy);
+  EXPECT_FALSE(state->news.NewsBusy);
+}
+
 }  // namespace
 }  // namespace qv::test
