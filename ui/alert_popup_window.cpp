@@ -25,6 +25,8 @@ AlertPopupWindow::AlertPopupWindow(std::function<AlertPopupTexts()> texts, QSize
   setObjectName(QStringLiteral("AlertPopup"));
   setAccessibleName(QStringLiteral("股票价格预警"));
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // Closing the main window ends the program even while this one is shown.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(kAlertPopupSize);
 
   // The face: one label under all the others.
