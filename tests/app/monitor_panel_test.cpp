@@ -2,6 +2,8 @@
 // the design state, the panels' texts and colours, failed reads, enabling,
 // the tick's order and the settings.
 #include <QAction>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QTabWidget>
@@ -336,6 +338,41 @@ TEST_F(MonitorPanelTest, ReadClickedDuringATickNeverOverlapsTheSlotsRead) {
   EXPECT_EQ(most.load(), 1);
   EXPECT_EQ(served.load(), 2);  // the tick's read, then one for the clicks
   EXPECT_EQ(Text("标签股票名称"), "浦发银行");
+}
+
+// A service that never answers slot 1: the window keeps handling events,
+// another slot is read meanwhile, and the tick goes on to slot 2 once the
+// request has timed out.
+TEST_F(MonitorPanelTest, AHangingServiceFreezesNothing) {
+  ProgramOptions options;
+  options.limits.totalTimeoutMs = 1500;
+  StartMonitor(options);
+  service_.SetQuote("sz000002", MonitorQuote("万科A", "9.8"));
+  service_.SetQuote("sh601398", MonitorQuote("工商银行", "5.1"));
+  server_.SetFailure(FakeFailure::Hang, "/list=sh600000");
+  EnableWithCode(1, "sh600000");
+  EnableWithCode(2, "sz000002");
+  EnableWithCode(3, "sh601398");
+
+  QElapsedTimer clock;
+  clock.start();
+  Monitor().MonitorTick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RequestCount("/list=sh600000") == 1; }, 2000));
+  // While slot 1 waits, the window answers and slot 3 is read at a click.
+  int ticks = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+  beat.start(10);
+  ReadButton(3)->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Text("标签股票名称2") == "工商银行"; }, 1000));
+  EXPECT_TRUE(Monitor().TickRunning());
+  EXPECT_EQ(Text("标签股票名称1"), "股票名称");  // slot 2 waits for slot 1
+  ASSERT_TRUE(WaitIdle(10000));
+  EXPECT_GE(clock.elapsed(), 1400);
+  EXPECT_GT(ticks, 50);
+  EXPECT_EQ(Text("标签股票名称"), "股票名称");
+  EXPECT_EQ(Text("标签股票名称1"), "万科A");
+  EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(MonitorPanelTest, SettingsAreSavedAndRestoredWithTheirDefaults) {
