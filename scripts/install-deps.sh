@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-cjk xvfb xauth x11-apps imagemagick curl
   pulseaudio pulseaudio-utils
+  clang libclang-rt-14-dev
   python3-aiosmtpd openssl ca-certificates
   dbus-daemon
 )

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "common/encoding.h"
 #include "fakes/raw_http_server.h"
+#include "market/quote.h"
 #include "platform/curl_http_client.h"
 #include "platform/worker.h"
 
@@ -195,6 +197,23 @@ TEST(CurlHttpClientFraming, StatusAndFramingDecideWhatCounts) {
     }).join();
     EXPECT_EQ(got, c.get) << c.path;
     EXPECT_EQ(whole, c.whole) << c.path;
+  }
+}
+
+TEST(CurlHttpClientFraming, ErrorStatusWithAQuoteBodyIsNoQuote) {
+  const std::string code = "sh600000";
+  std::string values = "浦发银行";
+  for (int i = 1; i < 32; ++i) values += ",10.5";
+  const std::string body = EncodeGb18030("var hq_str_sh600000=\"" + values + "\";\n");
+  RawHttpServer server;
+  CurlHttpClient client({1000, 3000});
+  for (int status : {200, 404, 500}) {
+    server.Answer("/list=" + code, RawHttpServer::Response(status, body, "length"));
+    QuoteRecord record;
+    bool fetched = false;
+    std::thread([&] { fetched = FetchQuote(client, server.host(), code, record); }).join();
+    EXPECT_EQ(fetched, status == 200) << status;
+    EXPECT_EQ(record.Name, status == 200 ? "浦发银行" : "") << status;
   }
 }
 
