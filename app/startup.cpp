@@ -31,6 +31,7 @@
 #include "ui/web_pane.h"
 #include "watchlist/stock_menu.h"
 #include "update/update_state.h"
+#include "update/updater_blob.h"
 #include "update/version_check_controller.h"
 #include "watchlist/watch_edit_feature.h"
 #include "watchlist/watch_list_controller.h"
@@ -113,8 +114,16 @@ bool EmptyLists(MainApplication& app) {
 bool CheckPendingUpdate(MainApplication& app) {
   WindowTimer& timer1 = Timer(app, "时钟1");
   timer1.SetPeriod(0);
-  // The hand-off to the updater goes here: when PendingUpdateReady, write
-  // and start the updater and end the process.
+  if (PendingUpdateReady(app.ctx)) {
+    // The updater is written out, told that it was handed over to, and
+    // started; then the process ends (the start stops here).
+    const std::filesystem::path updater = app.ctx.programDir / kUpdaterFileName;
+    if (WriteBuiltInUpdater(updater) && app.ctx.settings.Write(kGeneralSection, "判断", "2") &&
+        app.ctx.shell.StartChildProgram(updater)) {
+      return false;
+    }
+    // No updater could be started: this start goes on with the program as it is.
+  }
   timer1.SetPeriod(1000);
   app.ctx.settings.Write(kGeneralSection, kRunCountKey, "");
   return true;

@@ -3,6 +3,7 @@
 #include <nettle/sha2.h>
 
 #include "common/encoding.h"
+#include "common/file_io.h"
 
 namespace qv {
 
@@ -33,6 +34,25 @@ void ServeUpdate(FakeHttpServer& server, const PublishedUpdate& update,
   server.Serve("/update.sig", update.signature);
   server.Serve("/mirrors.txt", EncodeGb18030(mirrorList));
   server.Serve("/" + update.archiveName, update.archive, "application/octet-stream");
+}
+
+void ServeUpdateFolder(FakeHttpServer& server, std::filesystem::path folder) {
+  server.GetPrefix("/", [folder = std::move(folder)](const FakeRequest& request) {
+    FakeResponse response;
+    const std::string name = request.path.substr(1);
+    const bool plain = !name.empty() && name.find('/') == std::string::npos &&
+                       name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+    const std::optional<std::string> bytes = plain ? ReadFileBytes(folder / name) : std::nullopt;
+    if (!bytes) {
+      response.status = 404;
+      response.body = FakeErrorPage(404);
+      response.contentType = "text/html";
+      return response;
+    }
+    response.body = *bytes;
+    response.contentType = "application/octet-stream";
+    return response;
+  });
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // Our update server for tests and the simulator: the version reply, the
 // archive name, the signed manifest and its signature, the mirror list and
 // the archive itself, on a FakeHttpServer.
+#include <filesystem>
 #include <string>
 
 #include "fakes/fake_http_server.h"
@@ -26,5 +27,11 @@ PublishedUpdate PublishUpdate(std::string archive, std::string name, std::string
 // and the archive at "/<name>" on `server`.
 void ServeUpdate(FakeHttpServer& server, const PublishedUpdate& update,
                  const std::string& versionReply, const std::string& mirrorList);
+
+// Serves the files of `folder` (as the publishing tool writes it) at
+// "/<file name>" on `server`, read at each request, so a folder published
+// after the start is served as well. Other paths stay as they were; a
+// missing file gets 404.
+void ServeUpdateFolder(FakeHttpServer& server, std::filesystem::path folder);
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 //   --daytime-offset S  the Daytime server beside it answers with this
 //                     machine's clock plus S seconds (default 0); its address,
 //                     printed at start, can be typed into the time server box
+//   --update-folder DIR  also serve an update published there (tools/publish)
 #include <QGuiApplication>
 #include <chrono>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include "common/file_io.h"
 #include "fakes/fake_daytime_server.h"
 #include "fakes/fake_http_server.h"
+#include "fakes/fake_update_server.h"
 #include "fakes/market_sim.h"
 #include "fakes/sim_charts.h"
 
@@ -29,7 +31,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr, "usage: quorvane-sim [--port N] [--print-port] [--host-file FILE] [--seed N]"
-               " [--latency MS] [--daytime-offset S]\n");
+               " [--latency MS] [--daytime-offset S] [--update-folder DIR]\n");
   return 2;
 }
 
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
   long long daytimeOffset = 0;
   bool printPort = false;
   std::string hostFile;
+  std::string updateFolder;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -65,6 +68,8 @@ int main(int argc, char** argv) {
       if (!ParseNumber(argv[++i], 600000, latencyMs)) return Usage();
     } else if (arg == "--daytime-offset" && hasValue) {
       if (!ParseSigned(argv[++i], 100LL * 365 * 86400, daytimeOffset)) return Usage();
+    } else if (arg == "--update-folder" && hasValue) {
+      updateFolder = argv[++i];
     } else if (arg == "--host-file" && hasValue) {
       hostFile = argv[++i];
     } else if (arg == "--print-port") {
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
     server.SetLogging(false);
     server.SetLatency(std::chrono::milliseconds(latencyMs));
     market.Attach(server);
+    if (!updateFolder.empty()) qv::ServeUpdateFolder(server, updateFolder);
     qv::AttachChartImages(server);
     qv::FakeDaytimeServer daytime;
     daytime.SetOffset(std::chrono::seconds(daytimeOffset));
