@@ -13,6 +13,7 @@
 #include "infoviews/info_views_feature.h"
 #include "infoviews/infoviews_state.h"
 #include "infoviews/news_controller.h"
+#include "platform/window_timer.h"
 #include "ui/news_window.h"
 #include "support/worker_wait.h"
 #include "watch_edit_fixture.h"
@@ -71,7 +72,10 @@ TEST_F(NewsWindowTest, LoadsTheSelectedStockPairsEachItemAndReloadsOnReopening) 
   Open();
   EXPECT_EQ(News()->windowTitle(), "个股最新资讯窗口");
   EXPECT_EQ(News()->size(), QSize(468, 531));
+  // The first tick 300 ms after opening, then every 100 ms.
+  EXPECT_EQ(News()->WatchTimer()->Period(), 300);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Rows()->topLevelItemCount() > 0; }, 5000));
+  EXPECT_EQ(News()->WatchTimer()->Period(), 100);
   EXPECT_EQ(LastTarget(), "/finance/company_news?q=SHA:600000&gl=cn&output=rss&morenews=50");
   EXPECT_EQ(Column(kNewsColumnNumber), (QStringList{"1", "2", "3"}));
   EXPECT_EQ(Column(kNewsColumnDate), (QStringList{"2015-4-03", "", "2015-10-5"}));
