@@ -33,15 +33,32 @@ if [ ! -e "$demo/zxg.data" ]; then
   } | iconv -f UTF-8 -t GB18030 >"$demo/zxg.data"
 fi
 
+# QV_DEMO_UPDATE=1: the simulator also serves an update (this very program,
+# published as version 20150501 and signed with the test key of fakes/data),
+# so that the demo can show a whole online update.
+sim_args=()
+site=""
+if [ "${QV_DEMO_UPDATE:-}" = 1 ]; then
+  "$top/scripts/build.sh" "$top/build" quorvane-publish
+  site="$demo/update-site"
+  sim_args=(--update-folder "$site")
+fi
+
 port_file="$demo/sim.port"
 rm -f "$port_file"
-"$top/build/tools/sim/quorvane-sim" --port 0 --print-port >"$port_file" &
+"$top/build/tools/sim/quorvane-sim" --port 0 --print-port "${sim_args[@]}" >"$port_file" &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
 port=$(head -n1 "$port_file")
 [ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
 echo "market simulator on 127.0.0.1:$port"
+if [ -n "$site" ]; then
+  "$top/build/tools/publish/quorvane-publish" --key "$top/fakes/data/update-test.key" \
+    --version 20150501 --note "演示：一个签了名的更新" --mode 1 \
+    --mirror "本地镜像|127.0.0.1:$port" --out "$site" "$top/build/quorvane" >/dev/null
+  echo "update 20150501 published in $site and served by the simulator"
+fi
 
 # Point every host of section [hosts] at the simulator; keep the rest of the file.
 ini="$demo/lvdlq.ini"
