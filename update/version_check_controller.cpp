@@ -148,6 +148,9 @@ void VersionCheckController::OpenUpdateWindowTick() {
   }
   updateWindow_ = new UpdateWindow(&window_);
   auto* controller = new UpdateWindowController(ctx_, *updateWindow_, state_);
+  // Over the middle of the main window, as a dialog of it would open.
+  updateWindow_->move(window_.geometry().center() -
+                      QPoint(updateWindow_->width() / 2, updateWindow_->height() / 2));
   updateWindow_->show();
   controller->Open();
 }
