@@ -222,8 +222,12 @@ bool DirectoryController::Within(const QWidget* target, const QWidget* w) {
 
 void DirectoryController::OnPressAnywhere(QMouseEvent* event) {
   if (!controls_.stockList->isVisible() && !controls_.indexList->isVisible()) {
-    clickWatcher_->deleteLater();
-    clickWatcher_ = nullptr;
+    // Both closed: no more watching until a list shows again.
+    if (clickWatcher_) {
+      qApp->removeEventFilter(clickWatcher_);
+      clickWatcher_->deleteLater();
+      clickWatcher_ = nullptr;
+    }
     return;
   }
   const QWidget* target = QApplication::widgetAt(event->globalPosition().toPoint());
