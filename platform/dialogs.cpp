@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -29,6 +30,11 @@ MessageResult QtDialogs::Message(const QString& text, const QString& caption,
     QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("信息：") : caption,
                     text, shown, parent_);
     box.setTextFormat(Qt::PlainText);
+    // The buttons in the user's language, as the system's own boxes show them.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) {
+      cancel->setText(QStringLiteral("取消"));
+    }
     box.setDefaultButton(QMessageBox::Ok);
     result = box.exec() == QMessageBox::Ok ? MessageResult::Ok : MessageResult::Cancel;
   });

@@ -1,6 +1,7 @@
 // Handing work from workers to the UI thread, and message boxes shown from workers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -116,6 +117,7 @@ struct BoxAnswer {
   QString title, text;
   int buttons = 0;
   bool plainText = false;
+  QStringList captions;
 };
 void AnswerNextBox(QMessageBox::StandardButton button, std::shared_ptr<BoxAnswer> seen) {
   auto* poll = new QTimer;
@@ -126,6 +128,8 @@ void AnswerNextBox(QMessageBox::StandardButton button, std::shared_ptr<BoxAnswer
     seen->text = box->text();
     seen->buttons = static_cast<int>(box->standardButtons());
     seen->plainText = box->textFormat() == Qt::PlainText;
+    for (QAbstractButton* b : box->buttons()) seen->captions.append(b->text());
+    seen->captions.sort();
     poll->deleteLater();
     box->button(button)->click();
   });
@@ -142,6 +146,7 @@ TEST_F(UiDispatchTest, MessageBoxShowsCaptionButtonsAndReturnsTheAnswer) {
   EXPECT_EQ(seen->text, "删除<b>全部</b>？");
   EXPECT_TRUE(seen->plainText);
   EXPECT_EQ(seen->buttons, QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(seen->captions, (QStringList{"取消", "确定"}));
 }
 
 TEST_F(UiDispatchTest, MessageBoxFromWorkerShowsOnUiThreadWhileWorkerWaits) {
@@ -155,6 +160,7 @@ TEST_F(UiDispatchTest, MessageBoxFromWorkerShowsOnUiThreadWhileWorkerWaits) {
   EXPECT_EQ(seen->title, "信息：");
   EXPECT_EQ(seen->text, "已完成");
   EXPECT_EQ(seen->buttons, QMessageBox::Ok);
+  EXPECT_EQ(seen->captions, QStringList{"确定"});
 }
 
 }  // namespace
