@@ -77,6 +77,10 @@ void ChartController::OpenWindow() {
 }
 
 void ChartController::OnWindowClosing() {
+  // The window deletes itself later; from now on it is no longer the open
+  // one, so ticking the box again opens a new window instead of raising
+  // this one.
+  window_ = nullptr;
   box_->setChecked(false);
   state_->chart.LastChartCode.clear();
   // A running fetch holds its own reference: the lock lives until it ends.

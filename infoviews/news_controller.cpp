@@ -82,6 +82,10 @@ void NewsController::OpenWindow() {
 }
 
 void NewsController::OnWindowClosing() {
+  // The window deletes itself later; from now on it is no longer the open
+  // one, so ticking the box again opens a new window instead of raising
+  // this one.
+  window_ = nullptr;
   box_->setChecked(false);
   state_->news.LastNewsCode.clear();
 }

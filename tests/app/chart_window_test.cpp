@@ -215,5 +215,27 @@ TEST_F(ChartWindowTest, QuittingMidFetchEndsCleanly) {
   EXPECT_FALSE(state->news.NewsBusy);
 }
 
+// The closed window deletes itself only once events are handled again; a
+// tick of the box before that opens a new window, not the closed one.
+TEST_F(ChartWindowTest, TickingAgainBeforeTheClosedWindowIsGoneOpensANewOne) {
+  ServeNumberedPictures();
+  StartWith(1);
+  ClickRow(1);
+  QTest::mouseClick(Box(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(0); }, 5000));
+  ASSERT_TRUE(WorkersDone());
+  QPointer<ChartWindow> closed(Charts());
+  closed->close();
+  ASSERT_FALSE(closed.isNull());
+  QTest::mouseClick(Box(), Qt::LeftButton);
+  EXPECT_NE(Charts(), closed.data());
+  QTest::qWait(0);
+  EXPECT_TRUE(closed.isNull());
+  ASSERT_NE(Charts(), nullptr);
+  EXPECT_TRUE(Charts()->isVisible());
+  EXPECT_TRUE(Box()->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(0); }, 5000));
+}
+
 }  // namespace
 }  // namespace qv::test

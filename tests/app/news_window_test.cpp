@@ -192,5 +192,27 @@ TEST_F(NewsWindowTest, RapidClicksAndClosingMidFetchShowOnlyTheSelectedStock) {
   EXPECT_GT(FeedRequests(), before);
 }
 
+// The closed window deletes itself only once events are handled again; a
+// tick of the box before that opens a new window, not the closed one.
+TEST_F(NewsWindowTest, TickingAgainBeforeTheClosedWindowIsGoneOpensANewOne) {
+  server_.Serve("/finance/company_news", kFeed, "application/rss+xml");
+  StartWith(1);
+  ClickRow(1);
+  Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Rows()->topLevelItemCount() == 3; }, 5000));
+  ASSERT_TRUE(WorkersDone());
+  QPointer<NewsWindow> closed(News());
+  closed->close();
+  ASSERT_FALSE(closed.isNull());
+  Open();
+  EXPECT_NE(News(), closed.data());
+  QTest::qWait(0);
+  EXPECT_TRUE(closed.isNull());
+  ASSERT_NE(News(), nullptr);
+  EXPECT_TRUE(News()->isVisible());
+  EXPECT_TRUE(Box()->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Rows()->topLevelItemCount() == 3; }, 5000));
+}
+
 }  // namespace
 }  // namespace qv::test
