@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "launcher/launcher_tab.h"
 #include "main_window_fixture.h"
 #include "platform/qt_paths.h"
+#include "platform/window_timer.h"
 #include "ui/clickable_label.h"
 
 namespace qv::test {
@@ -75,6 +77,7 @@ class LauncherTabTest : public MainWindowFixture {
 
   QListWidget* View() { return Find<QListWidget>("超级列表框_桌面"); }
   LauncherController& Launcher() { return *app_->launcher; }
+  WindowTimer* RenameCheck() { return Window().Timer(QStringLiteral("时钟_判断编辑内容")); }
   QStringList Captions() {
     QStringList out;
     for (int i = 0; i < View()->count(); ++i) out.append(View()->item(i)->text());
@@ -333,8 +336,12 @@ TEST_F(LauncherTabTest, CancelledUnchangedOrUnstorableEditsWriteNothing) {
     auto* editor = View()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr) << c.what;
     editor->setText(c.text);
+    QPointer<QLineEdit> closing(editor);
     QTest::keyClick(editor, c.key);
-    QTest::qWait(30);
+    // Return commits on a queued call; the caption check runs on the timer
+    // that the closed editor starts. Wait for both, not for a fixed time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && RenameCheck()->Period() == 0; }))
+        << c.what;
     EXPECT_EQ(View()->item(1)->text(), "vim") << c.what;
     EXPECT_EQ(Launcher().List()[1].Caption, "vim") << c.what;
     EXPECT_EQ(Stored(), file) << c.what;
