@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -100,6 +101,35 @@ void BM_NoteReadThenSave(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_NoteReadThenSave)->Unit(benchmark::kMillisecond);
+
+// Each click of the notepad tab on its own (both run on the window thread):
+// reading the note with its password, and saving it under a new password,
+// each with its key derivation.
+class NoteFileFixture : public benchmark::Fixture {
+ public:
+  void SetUp(benchmark::State&) override {
+    file = std::filesystem::temp_directory_path() /
+           ("qv-bench-jsb-" + std::to_string(::getpid()) + "-f.data");
+    qv::SaveNoteFile(file, NoteOf4k(), "s3cret 密码");
+  }
+  void TearDown(benchmark::State&) override { std::filesystem::remove(file); }
+  std::filesystem::path file;
+};
+
+BENCHMARK_DEFINE_F(NoteFileFixture, Read)(benchmark::State& state) {
+  for (auto _ : state) {
+    std::optional<std::string> note = qv::ReadNoteFile(file, "s3cret 密码");
+    if (!note || note->empty()) state.SkipWithError("note not read");
+  }
+}
+BENCHMARK_REGISTER_F(NoteFileFixture, Read)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_DEFINE_F(NoteFileFixture, Save)(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!qv::SaveNoteFile(file, NoteOf4k(), "s3cret 密码")) state.SkipWithError("note not saved");
+  }
+}
+BENCHMARK_REGISTER_F(NoteFileFixture, Save)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
