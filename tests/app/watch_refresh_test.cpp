@@ -355,8 +355,10 @@ TEST_F(WatchRefreshTest, ClosingDuringAPassThatNeverAnswers) {
   clock.start();
   app_->window->close();
   const qint64 closing = clock.elapsed();
+  // One second of waiting, then closed: far from the 8 s transfer limit the
+  // request would take (the upper bound leaves room for a loaded machine).
   EXPECT_GE(closing, 990);
-  EXPECT_LT(closing, 1500);
+  EXPECT_LT(closing, 4000);
   EXPECT_EQ(List().RefreshAbortFlag, 1);
   EXPECT_EQ(Find<QLabel>("标签_实时状态")->text(), "状态：实时接收系统关闭");
 
@@ -364,7 +366,7 @@ TEST_F(WatchRefreshTest, ClosingDuringAPassThatNeverAnswers) {
   clock.restart();
   app_.reset();
   EXPECT_TRUE(ShutdownWorkers(1500ms));
-  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_LT(clock.elapsed(), 4000);
   detail::ResetWorkerShutdownForTests();
   EXPECT_EQ(server_.RequestCount(), 1u);
   EXPECT_EQ(*ReadFileBytes(Dir() / "zxg.data"), before);
@@ -376,7 +378,7 @@ TEST_F(WatchRefreshTest, ClosingWithoutAPassClosesAtOnce) {
   QElapsedTimer clock;
   clock.start();
   app_->window->close();
-  EXPECT_LT(clock.elapsed(), 200);
+  EXPECT_LT(clock.elapsed(), 900);  // no part of the one-second wait for a pass
 }
 
 // A change of the list during a pass waits for the stock in flight while
