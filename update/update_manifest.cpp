@@ -99,6 +99,8 @@ std::optional<UpdateManifest> ParseManifest(std::string_view text) {
   m.version = version;
   if (!IsValidArchiveName(archive)) return std::nullopt;
   m.archive = archive;
+  // One spelling only: no leading zero.
+  if (size.size() > 1 && size.front() == '0') return std::nullopt;
   const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), m.size);
   if (ec != std::errc() || end != size.data() + size.size() || m.size > kMaxArchiveBytes) {
     return std::nullopt;

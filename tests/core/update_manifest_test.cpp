@@ -43,8 +43,10 @@ TEST_F(UpdateManifestTest, FormatAndParseRoundTrip) {
   ASSERT_TRUE(parsed);
   EXPECT_EQ(FormatManifest(*parsed), text);
   EXPECT_EQ(parsed->size, content_.size());
+  std::string zeroPadded = text;
+  zeroPadded.insert(zeroPadded.find("\nsize ") + 6, "0");  // the same size spelt otherwise
   for (std::string bad : {std::string(), text.substr(0, text.size() - 1), text + "extra\n",
-                          "quorvane-update 2" + text.substr(17)}) {
+                          "quorvane-update 2" + text.substr(17), zeroPadded}) {
     EXPECT_FALSE(ParseManifest(bad)) << bad;
   }
 }
