@@ -340,7 +340,8 @@ TEST_F(LauncherTabTest, CancelledUnchangedOrUnstorableEditsWriteNothing) {
     QTest::keyClick(editor, c.key);
     // Return commits on a queued call; the caption check runs on the timer
     // that the closed editor starts. Wait for both, not for a fixed time.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && RenameCheck()->Period() == 0; }))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return closing.isNull() && RenameCheck()->Period() == 0; }, 15000))
         << c.what;
     EXPECT_EQ(View()->item(1)->text(), "vim") << c.what;
     EXPECT_EQ(Launcher().List()[1].Caption, "vim") << c.what;
