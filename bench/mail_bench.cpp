@@ -31,6 +31,8 @@
 #include "tests/support/local_smtp_server.h"
 #include "ui/main_window.h"
 
+#include "event_gap.h"
+
 namespace qv {
 namespace {
 
@@ -57,28 +59,6 @@ void BM_SendMailWithStartTls(benchmark::State& state) {
   c.subject->setText(QStringLiteral("万科A最新价格：10.5"));
   c.body->setPlainText(QStringLiteral("万科A最新价格：10.5 2015-04-03 14:05:09"));
 
-  // Runs the event loop with a 1 ms timer until `done`, returns the longest
-  // gap between two of its ticks in milliseconds.
-  auto longestGap = [](const std::function<bool()>& start, const std::function<bool()>& done) {
-    QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 gap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
-      gap = std::max(gap, now - last);
-      last = now;
-      if (done()) loop.quit();
-    });
-    clock.start();
-    ticker.start(1);
-    start();
-    loop.exec();
-    return gap / 1e6;
-  };
-
   double worstGap = 0;
   double idleGap = 0;
   int failed = 0;
@@ -86,15 +66,17 @@ void BM_SendMailWithStartTls(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer took;
     took.start();
-    worstGap = std::max(worstGap, longestGap([&] { mail.SendMail(); return true; },
-                                             [&] { return !mail.Sending(); }));
+    worstGap = std::max(worstGap, bench::RunEventLoopUntil([&] { return !mail.Sending(); },
+                                                           [&] { mail.SendMail(); })
+                                      .longestMs);
     const qint64 elapsed = took.nsecsElapsed();
     // The same loop with nothing to do, as long as the sending took.
     state.PauseTiming();
     QElapsedTimer idle;
     idle.start();
-    idleGap = std::max(idleGap, longestGap([] { return true; },
-                                           [&] { return idle.nsecsElapsed() >= elapsed; }));
+    idleGap = std::max(
+        idleGap,
+        bench::RunEventLoopUntil([&] { return idle.nsecsElapsed() >= elapsed; }).longestMs);
     state.ResumeTiming();
   }
   if (failed > 0) state.SkipWithError("a sending failed");

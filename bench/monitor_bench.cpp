@@ -39,6 +39,8 @@
 #include "platform/worker.h"
 #include "ui/main_window.h"
 
+#include "event_gap.h"
+
 namespace qv {
 namespace {
 
@@ -53,28 +55,6 @@ class SilentDialogs : public Dialogs {
   }
   QString BrowseFolder(const QString&) override { return {}; }
 };
-
-// Runs the window's event loop until `done`, with a 1 ms timer on it;
-// returns the longest gap between two of its ticks in milliseconds.
-double LongestGap(const std::function<bool()>& done, qint64* elapsedNs) {
-  QEventLoop loop;
-  QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 gap = 0;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    gap = std::max(gap, now - last);
-    last = now;
-    if (done()) loop.quit();
-  });
-  clock.start();
-  ticker.start(1);
-  loop.exec();
-  *elapsedNs = clock.nsecsElapsed();
-  return gap / 1e6;
-}
 
 // state.range(0): 1 when every slot's alert fires in each tick (record
 // lines, pop-up), 0 when no rule is set.
@@ -121,7 +101,9 @@ void BM_MonitorTickFourSlots(benchmark::State& state) {
     if (alerts) app->monitorState->AlertLatch.fill(0);  // armed again, as "启动" does
     qint64 elapsed = 0;
     monitor.MonitorTick();
-    worstGap = std::max(worstGap, LongestGap([&] { return monitor.Idle(); }, &elapsed));
+    const bench::EventGap tick = bench::RunEventLoopUntil([&] { return monitor.Idle(); });
+    elapsed = tick.elapsedNs;
+    worstGap = std::max(worstGap, tick.longestMs);
     tickMs += elapsed / 1e6;
     slowestTickMs = std::max(slowestTickMs, elapsed / 1e6);
   }

@@ -30,6 +30,8 @@
 #include "timesync/time_sync_rules.h"
 #include "ui/main_window.h"
 
+#include "event_gap.h"
+
 namespace qv {
 namespace {
 
@@ -61,27 +63,6 @@ struct Program {
   bool ok = false;
 };
 
-// Runs the event loop until `done`, with a 1 ms timer on it; returns the
-// longest gap between two ticks in milliseconds.
-double RunUntil(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 gap = 0;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    gap = std::max(gap, now - last);
-    last = now;
-    if (done()) loop.quit();
-  });
-  clock.start();
-  ticker.start(1);
-  loop.exec();
-  return gap / 1e6;
-}
-
 void BM_ConnectAndReply(benchmark::State& state) {
   FakeDaytimeServer server;
   server.SetOffset(std::chrono::seconds(-3));
@@ -109,7 +90,7 @@ void BM_WindowThreadDuringStall(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     program.app->timeSync->ConnectTimeServer();
-    worst = std::max(worst, RunUntil([&] { return !program.Waiting(); }));
+    worst = std::max(worst, bench::RunEventLoopUntil([&] { return !program.Waiting(); }).longestMs);
   }
   state.counters["longest_gap_ms"] = worst;
   if (program.Status() != QString::fromUtf8(kStatusNoReply)) state.SkipWithError("no time-out");

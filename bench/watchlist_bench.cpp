@@ -37,8 +37,18 @@
 #include "watchlist/watch_list_controller.h"
 #include "watchlist/watch_list_file.h"
 
+#include "event_gap.h"
+
 namespace qv {
 namespace {
+
+// The longest gap of the window thread's event loop until `done`, in
+// milliseconds; `elapsedNs` gets the time that took.
+double LongestGap(const std::function<bool()>& done, qint64* elapsedNs) {
+  const bench::EventGap g = bench::RunEventLoopUntil(done);
+  *elapsedNs = g.elapsedNs;
+  return g.longestMs;
+}
 
 constexpr int kStocks = 200;
 
@@ -162,27 +172,6 @@ void BM_WindowThreadDuringPass(benchmark::State& state) {
   QTest::qWait(200);  // the tab's first paint is not part of a pass
   WatchListController& watch = *app->watchList;
 
-  // Runs the window's event loop until `done`, with a 1 ms timer on it;
-  // returns the longest gap between two of its ticks in milliseconds.
-  auto longestGap = [](const std::function<bool()>& done, qint64* elapsedNs) {
-    QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 gap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
-      gap = std::max(gap, now - last);
-      last = now;
-      if (done()) loop.quit();
-    });
-    clock.start();
-    ticker.start(1);
-    loop.exec();
-    *elapsedNs = clock.nsecsElapsed();
-    return gap / 1e6;
-  };
 
   double worstGap = 0;
   double idleGap = 0;
@@ -190,7 +179,7 @@ void BM_WindowThreadDuringPass(benchmark::State& state) {
   for (auto _ : state) {
     qint64 elapsed = 0;
     watch.StartLiveRefresh();
-    worstGap = std::max(worstGap, longestGap([&] { return watch.List().RefreshBusyFlag == 0; }, &elapsed));
+    worstGap = std::max(worstGap, LongestGap([&] { return watch.List().RefreshBusyFlag == 0; }, &elapsed));
     watch.StopLiveRefresh();
     passMs += elapsed / 1e6;
     // The same loop with nothing to do, as long as the pass took.
@@ -198,7 +187,7 @@ void BM_WindowThreadDuringPass(benchmark::State& state) {
     QElapsedTimer idle;
     idle.start();
     qint64 idleNs = 0;
-    idleGap = std::max(idleGap, longestGap([&] { return idle.nsecsElapsed() >= elapsed; }, &idleNs));
+    idleGap = std::max(idleGap, LongestGap([&] { return idle.nsecsElapsed() >= elapsed; }, &idleNs));
     state.ResumeTiming();
   }
   if (watch.Grid().CellText(kStocks, 5).isEmpty()) state.SkipWithError("grid not refreshed");
