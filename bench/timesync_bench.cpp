@@ -99,14 +99,3 @@ BENCHMARK(BM_WindowThreadDuringStall)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 }  // namespace qv
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  qv::ShutdownWorkers(std::chrono::milliseconds(2000));
-  return 0;
-}
