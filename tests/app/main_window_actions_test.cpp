@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +11,9 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/desktop_launcher.h"
@@ -178,12 +178,21 @@ bool WebEngineLoaded() {
 }
 
 // Waits until the pane's view shows `url` with the page's title `title`.
+// Waits in an event loop: the engine's window-thread work runs as events, and
+// QTest::qWaitFor's sleeps between its passes would slow every step of a load.
 bool WaitForPage(WebPane* pane, const QString& url, const QString& title) {
   QWidget* view = pane->Browser();
-  return view && QTest::qWaitFor([&] {
-           return view->property("url").toUrl() == QUrl(url) &&
-                  view->property("title").toString() == title;
-         }, 30000);
+  if (!view) return false;
+  auto shown = [&] {
+    return view->property("url").toUrl() == QUrl(url) && view->property("title").toString() == title;
+  };
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { if (shown()) loop.quit(); });
+  poll.start(2);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return shown();
 }
 
 class WebPaneTest : public MainWindowActionsTest {
@@ -215,12 +224,8 @@ TEST_F(WebPaneTest, ButtonsLoadOurPagesInThePanesAndBlankThem) {
   Window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
 
-  QElapsedTimer clock;
-  clock.start();
   Click("按钮2");
   EXPECT_TRUE(WaitForPage(Window().DdxPane(), SiteUrl("/toolddx.htm"), "实时ddx"));
-  const qint64 firstOpenMs = clock.elapsed();
-  std::printf("first page in the pane after %lld ms\n", static_cast<long long>(firstOpenMs));
   EXPECT_TRUE(WebEngineLoaded());
   EXPECT_EQ(site_.RequestCount("/toolddx.htm"), 1u);
   if (const QByteArray file = qgetenv("QV_PANE_SHOT"); !file.isEmpty()) {
