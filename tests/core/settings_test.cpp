@@ -152,10 +152,18 @@ TEST_F(SettingsFile, ValueWithLineBreakCannotAddKeys) {
 TEST_F(SettingsFile, FailedWriteLeavesFileAndReportsFalse) {
   EXPECT_FALSE(WriteSetting(dir_ / "no-such-dir" / kSettingsFileName, "main", "k", "v"));
   ASSERT_TRUE(WriteSetting(file_, "main", "佣金率", "3.0"));
+  // A folder where its owner can make no file, so the save's temporary
+  // file cannot be made; checked as a plain user (root ignores the mode).
+  test::LetUnprivilegedWrite(dir_);
+  ASSERT_EQ(::chmod(file_.c_str(), 0666), 0);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  if (WriteFileAtomic(dir_ / "probe", "x")) GTEST_SKIP() << "rights that ignore permissions";
-  EXPECT_FALSE(WriteSetting(file_, "main", "佣金率", "9"));
+  const int rc = test::RunUnprivileged([&] {
+    if (ReadSetting(file_, "main", "佣金率") != "3.0") return 1;
+    return WriteSetting(file_, "main", "佣金率", "9") ? 2 : 0;
+  });
+  EXPECT_EQ(rc, 0);
   EXPECT_EQ(ReadSetting(file_, "main", "佣金率"), "3.0");
+  fs::permissions(dir_, fs::perms::owner_all);
 }
 
 TEST_F(SettingsFile, HostsFallBackToBuiltInDefaults) {
