@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <optional>
+#include <vector>
 
 #include "platform/app_context.h"
 #include "platform/dialogs.h"
@@ -178,11 +179,14 @@ void SingleTradeController::LoadFeeSettings() {
       {kCommissionRateKey, "3.0", controls_.commissionRate},
       {kOtherFeeKey, "0.00", controls_.otherFee},
   };
+  // The missing rates get their defaults in one save (three on a first start).
+  std::vector<SettingValue> missing;
   for (const auto& rate : rates) {
     const std::string value = s.Read(kFeeSection, rate.key);
-    if (value.empty()) s.Write(kFeeSection, rate.key, rate.defaultValue);
+    if (value.empty()) missing.push_back({rate.key, rate.defaultValue});
     else rate.box->setText(Q(value));
   }
+  if (!missing.empty()) s.Write(kFeeSection, missing);
   controls_.otherFeeCharged->setChecked(s.Read(kFeeSection, kOtherFeeChargedKey) == "1");
   const int mode = controls_.stampMode->findText(
       Q(s.Read(kFeeSection, kStampModeKey, kStampSellOnlyText)), Qt::MatchExactly);

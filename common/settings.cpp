@@ -100,14 +100,20 @@ std::string ReadSetting(const std::filesystem::path& file, std::string_view sect
 
 bool WriteSetting(const std::filesystem::path& file, std::string_view section,
                   std::string_view key, std::string_view value) {
+  const SettingValue one{key, value};
+  return WriteSettings(file, section, std::span(&one, 1));
+}
+
+bool WriteSettings(const std::filesystem::path& file, std::string_view section,
+                   std::span<const SettingValue> values) {
   std::lock_guard lock(FileMutex());
   IniFile parsed;
   std::optional<std::string> stored;
   if (IniFile* memory = Load(file, parsed, stored)) {
-    memory->Set(section, key, value);
+    for (const SettingValue& v : values) memory->Set(section, v.key, v.value);
     return false;  // kept for this run; the file stays as it is
   }
-  parsed.Set(section, key, value);
+  for (const SettingValue& v : values) parsed.Set(section, v.key, v.value);
   std::string text = parsed.Serialize();
   // A write that changes nothing leaves the file alone: no rewrite, no sync.
   if (stored && text == *stored) return true;

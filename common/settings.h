@@ -3,6 +3,7 @@
 // Read through and written through: no copy is kept in memory, every read
 // goes to the file and every write replaces the file before it returns.
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,17 @@ std::string ReadSetting(const std::filesystem::path& file, std::string_view sect
 // the file could not be read (the value is then kept in memory only).
 bool WriteSetting(const std::filesystem::path& file, std::string_view section,
                   std::string_view key, std::string_view value);
+
+// One key and its value.
+struct SettingValue {
+  std::string_view key;
+  std::string_view value;
+};
+
+// Several keys of one section in one save, in their order; as WriteSetting
+// otherwise.
+bool WriteSettings(const std::filesystem::path& file, std::string_view section,
+                   std::span<const SettingValue> values);
 
 // Section "hosts": the host (optionally "host:port") of every outside
 // service and of our own servers. Read with a built-in default and never
@@ -69,6 +81,9 @@ class Settings {
   }
   bool Write(std::string_view section, std::string_view key, std::string_view value) const {
     return WriteSetting(file_, section, key, value);
+  }
+  bool Write(std::string_view section, std::span<const SettingValue> values) const {
+    return WriteSettings(file_, section, values);
   }
   // The host of a service: section "hosts", else its built-in default.
   std::string Host(std::string_view key) const;

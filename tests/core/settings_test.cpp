@@ -144,6 +144,16 @@ TEST_F(SettingsFile, WriteOfTheStoredValueLeavesTheFileAlone) {
   EXPECT_EQ(ReadSetting(file_, "通用部分", "运行次数"), "1");
 }
 
+TEST_F(SettingsFile, SeveralKeysOfASectionGoInOneSave) {
+  Put("[main]\r\n佣金率=2.5\r\n[alter]\r\nbjf1=≥\r\n");
+  const SettingValue values[] = {{"印花税率", "1.0"}, {"佣金率", "3.0"}, {"其他费用", "0.00"}};
+  ASSERT_TRUE(WriteSettings(file_, "main", values));
+  EXPECT_EQ(Content(), "[main]\r\n佣金率=3.0\r\n印花税率=1.0\r\n其他费用=0.00\r\n[alter]\r\nbjf1=≥\r\n");
+  ASSERT_TRUE(WriteSettings(dir_ / "new.ini", "main", values));
+  EXPECT_EQ(ReadFileBytes(dir_ / "new.ini"),
+            EncodeGb18030("[main]\r\n印花税率=1.0\r\n佣金率=3.0\r\n其他费用=0.00\r\n"));
+}
+
 TEST_F(SettingsFile, ValueWithLineBreakCannotAddKeys) {
   ASSERT_TRUE(WriteSetting(file_, "main", "发送email", "a@b.cn\r\n[hosts]\r\nquote=evil"));
   EXPECT_EQ(ReadSetting(file_, "hosts", "quote", "none"), "none");
