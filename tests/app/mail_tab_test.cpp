@@ -224,7 +224,9 @@ TEST_F(MailTabTest, UnsafeServersAndFaultsEndInAFailureLine) {
     ASSERT_EQ(LogLines().size(), 1);
     EXPECT_TRUE(LogLines()[0].startsWith(QString::fromUtf8(c.result))) << LogLines()[0].toStdString();
     for (const auto& auth : server.Events("auth")) EXPECT_EQ(auth["tls"], "1");
-    if (c.mode == Mode::kPlain) EXPECT_TRUE(server.Events().empty());
+    if (c.mode == Mode::kPlain) {
+      EXPECT_TRUE(server.Events().empty());
+    }
   }
 }
 

@@ -123,7 +123,9 @@ TEST_F(VersionCheckTest, AutomaticCheckActsOnTheMode) {
 
     RunAutomatic();
     EXPECT_EQ(dialogs_.shown.size(), c.boxes);
-    if (c.boxes) EXPECT_EQ(dialogs_.shown[0].text, kQuestion);
+    if (c.boxes) {
+      EXPECT_EQ(dialogs_.shown[0].text, kQuestion);
+    }
     EXPECT_EQ(Timer("时钟2").Period(), c.timer2);
     EXPECT_EQ(LabelText(), c.signalled ? "发现新版本-点击更新" : "手工检测更新版本");
     EXPECT_EQ(Timer("时钟_闪烁").Period(), c.signalled ? 1000 : 0);

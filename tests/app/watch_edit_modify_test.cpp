@@ -31,7 +31,7 @@ class WatchEditModifyTest : public WatchEditFixture {
         // menu closes on a desktop (the offscreen platform leaves the
         // hidden menu active until it handles its events).
         app_->window->activateWindow();
-        QTest::qWaitForWindowActive(app_->window.get());
+        (void)QTest::qWaitForWindowActive(app_->window.get());  // a wait; the handler checks the rest
         a->trigger();
         return;
       }

@@ -208,7 +208,7 @@ TEST_F(WatchGridTest, TextsThatDoNotFitAreElidedAndShownWholeAsTooltip) {
   SetCells(1, {{5, "1460.76"}, {8, "1460.76"}, {14, "-143266.05"}, {15, "-86.77"}});
   auto tooltipAt = [&](int row, int col) {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
     const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
     QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(grid.viewport(), &help);

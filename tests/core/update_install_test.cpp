@@ -114,7 +114,9 @@ class PendingInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* f : {"lvdlq.ini", "zxg.data", "dm.data", "desktop.data", "jsb.data", "xgzs.data"}) {
-      if (std::string(f) != "lvdlq.ini") ASSERT_TRUE(WriteFileAtomic(dir_ / f, std::string("user ") + f));
+      if (std::string(f) != "lvdlq.ini") {
+        ASSERT_TRUE(WriteFileAtomic(dir_ / f, std::string("user ") + f));
+      }
     }
     ASSERT_TRUE(WriteFileAtomic(dir_ / "quorvane", "old program"));
     ASSERT_TRUE(WriteFileAtomic(dir_ / "help.txt", "old help"));
