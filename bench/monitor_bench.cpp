@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -24,21 +23,16 @@
 
 #include "app/startup.h"
 #include "common/encoding.h"
-#include "common/file_io.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/market_sim.h"
 #include "monitor/monitor_controller.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_tab.h"
-#include "platform/app_context.h"
-#include "platform/curl_http_client.h"
-#include "platform/dialogs.h"
-#include "platform/qt_paths.h"
-#include "platform/shell_services.h"
 #include "platform/window_timer.h"
 #include "platform/worker.h"
 #include "ui/main_window.h"
 
+#include "bench_program.h"
 #include "event_gap.h"
 
 namespace qv {
@@ -47,15 +41,6 @@ namespace {
 constexpr int kLatencyMs = 200;
 const char* const kCodes[] = {"sh600000", "sz000002", "sh601398", "sh000001"};
 
-// Answers without asking; the alerts' pop-up is shown, no sound.
-class SilentDialogs : public Dialogs {
- public:
-  MessageResult Message(const QString&, const QString&, MessageButtons) override {
-    return MessageResult::Ok;
-  }
-  QString BrowseFolder(const QString&) override { return {}; }
-};
-
 // state.range(0): 1 when every slot's alert fires in each tick (record
 // lines, pop-up), 0 when no rule is set.
 void BM_MonitorTickFourSlots(benchmark::State& state) {
@@ -63,21 +48,13 @@ void BM_MonitorTickFourSlots(benchmark::State& state) {
   FakeHttpServer server;
   MarketSimulator market(20150403);
   market.Attach(server);
-  QTemporaryDir dir;
-  const std::filesystem::path programDir = ToPath(dir.path());
-  WriteFileAtomic(programDir / "lvdlq.ini",
-                  EncodeGb18030("[hosts]\r\nquote=" + server.host() + "\r\nupdate=" + server.host() +
-                                "\r\n[alter]\r\n播放提示音=0\r\n"));
-  CurlHttpClient http;
-  SilentDialogs dialogs;
-  QtShellServices shell;
-  AppContext context(programDir, "quorvane", {http, dialogs, shell});
-  std::unique_ptr<MainApplication> app = StartApplication(context);
-  MainWindow& window = *app->window;
-  window.Timer(QStringLiteral("时钟4"))->SetPeriod(0);  // only the ticks of this benchmark
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("no window");
-  window.Tabs()->setCurrentIndex(window.FindTabByName(QStringLiteral("多股监盘")));
+  // Message boxes are answered without asking; the alerts' pop-up is shown, no sound.
+  bench::BenchProgram program(
+      {{"lvdlq.ini", EncodeGb18030("[hosts]\r\nquote=" + server.host() + "\r\nupdate=" +
+                                   server.host() + "\r\n[alter]\r\n播放提示音=0\r\n")}});
+  std::unique_ptr<MainApplication>& app = program.app;
+  app->window->Timer(QStringLiteral("时钟4"))->SetPeriod(0);  // only the ticks of this benchmark
+  if (!program.ShowOnTab("多股监盘")) state.SkipWithError("no window");
   MonitorController& monitor = *app->monitor;
   const MonitorTabControls& c = monitor.Controls();
   for (int n = 1; n <= 4; ++n) {

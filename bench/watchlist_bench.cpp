@@ -37,6 +37,7 @@
 #include "watchlist/watch_list_controller.h"
 #include "watchlist/watch_list_file.h"
 
+#include "bench_program.h"
 #include "event_gap.h"
 
 namespace qv {
@@ -153,22 +154,14 @@ BENCHMARK_TEMPLATE(BM_RefreshPass, FakeService)->Unit(benchmark::kMillisecond)->
 template <class Service>
 void BM_WindowThreadDuringPass(benchmark::State& state) {
   Service service;
-  QTemporaryDir dir;
-  const std::filesystem::path programDir = ToPath(dir.path());
   WatchList scratch;
   Fill(scratch);
-  WriteFileAtomic(programDir / "zxg.data", FormatWatchListFile(scratch.Snapshot()));
-  WriteFileAtomic(programDir / "lvdlq.ini",
-                  EncodeGb18030("[hosts]\r\nquote=" + service.Host() + "\r\n"));
-  CurlHttpClient http;
-  QtDialogs dialogs;
-  QtShellServices shell;
-  AppContext context(programDir, "quorvane", {http, dialogs, shell});
-  std::unique_ptr<MainApplication> app = StartApplication(context);
-  app->window->show();
-  if (!QTest::qWaitForWindowExposed(app->window.get())) state.SkipWithError("no window");
+  bench::BenchProgram program(
+      {{"zxg.data", FormatWatchListFile(scratch.Snapshot())},
+       {"lvdlq.ini", EncodeGb18030("[hosts]\r\nquote=" + service.Host() + "\r\n")}});
+  std::unique_ptr<MainApplication>& app = program.app;
   // The grid in view, so that its repaint counts too.
-  app->window->Tabs()->setCurrentIndex(app->window->FindTabByName(QStringLiteral("我的自选股")));
+  if (!program.ShowOnTab("我的自选股")) state.SkipWithError("no window");
   QTest::qWait(200);  // the tab's first paint is not part of a pass
   WatchListController& watch = *app->watchList;
 

@@ -13,35 +13,20 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <memory>
 
-#include "app/startup.h"
 #include "common/encoding.h"
-#include "common/file_io.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/market_sim.h"
-#include "platform/app_context.h"
-#include "platform/curl_http_client.h"
-#include "platform/dialogs.h"
-#include "platform/qt_paths.h"
-#include "platform/shell_services.h"
 #include "ui/main_window.h"
 #include "ui/web_pane.h"
 
+#include "bench_program.h"
+
 namespace qv {
 namespace {
-
-class SilentDialogs : public Dialogs {
- public:
-  MessageResult Message(const QString&, const QString&, MessageButtons) override {
-    return MessageResult::Ok;
-  }
-  QString BrowseFolder(const QString&) override { return {}; }
-};
 
 // Clicks `button` and runs the event loop until the pane's view has loaded
 // `url`; the milliseconds from the click, or -1 after 30 s. The click makes
@@ -65,19 +50,11 @@ void BM_WebPaneFirstOpening(benchmark::State& state) {
   FakeHttpServer site;
   MarketSimulator market(20150403);
   market.Attach(site);
-  QTemporaryDir dir;
-  const std::filesystem::path programDir = ToPath(dir.path());
-  WriteFileAtomic(programDir / "lvdlq.ini",
-                  EncodeGb18030("[hosts]\r\nquote=" + site.host() + "\r\nupdate=" + site.host() +
-                                "\r\nsite=" + site.host() + "\r\n"));
-  CurlHttpClient http;
-  SilentDialogs dialogs;
-  QtShellServices shell;
-  AppContext context(programDir, "quorvane", {http, dialogs, shell});
-  std::unique_ptr<MainApplication> app = StartApplication(context);
-  MainWindow& window = *app->window;
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("no window");
+  bench::BenchProgram program({{"lvdlq.ini", EncodeGb18030("[hosts]\r\nquote=" + site.host() +
+                                                           "\r\nupdate=" + site.host() +
+                                                           "\r\nsite=" + site.host() + "\r\n")}});
+  MainWindow& window = program.Window();
+  if (!program.ShowOnTab("实时ddx")) state.SkipWithError("no window");
   QTest::qWait(300);  // the start-up's own work is not part of the opening
 
   double firstMs = -1;
@@ -94,7 +71,7 @@ void BM_WebPaneFirstOpening(benchmark::State& state) {
   state.counters["first_opening_ms"] = firstMs;
   state.counters["second_pane_ms"] = secondMs;
   state.counters["limit_ms"] = 1500;
-  app.reset();
+  program.app.reset();
 }
 BENCHMARK(BM_WebPaneFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
