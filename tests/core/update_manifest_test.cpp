@@ -30,7 +30,11 @@ class UpdateManifestTest : public ::testing::Test {
 
   test::TempDir dir_{"qv-manifest"};
   std::filesystem::path archive_ = dir_ / "q-20150501.tar.gz";
-  std::string content_ = std::string(100000, 'x') + "end";
+  std::string content_ = [] {
+    std::string bytes(100000, 'x');
+    bytes += "end";
+    return bytes;
+  }();
 };
 
 TEST_F(UpdateManifestTest, TheBuildTrustsTheTestKey) {
