@@ -1,9 +1,3 @@
-// GLib's headers use "signals" as a name; they come before Qt's.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gdesktopappinfo.h>
-#pragma pop_macro("signals")
-
 #include "platform/program_shell.h"
 
 #include <QDesktopServices>
@@ -12,40 +6,47 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "platform/gio_library.h"
+
 namespace qv {
 namespace {
 
+// GIO is loaded at the first desktop entry; without it the desktop has no
+// entries, and programs start directly with no icon of their own.
+
 template <typename T>
 struct GObjectRef {
+  const GioLibrary& gio;
   T* p = nullptr;
   ~GObjectRef() {
-    if (p) g_object_unref(p);
+    if (p) gio.objectUnref(p);
   }
 };
 
 struct GFreeString {
+  const GioLibrary& gio;
   gchar* p = nullptr;
-  ~GFreeString() { g_free(p); }
+  ~GFreeString() { gio.free(p); }
 };
 
 // The full path of the program the entry's Exec line starts (its first word,
 // found in PATH); empty without one.
-QString ProgramOf(GDesktopAppInfo* info) {
-  const char* exe = g_app_info_get_executable(G_APP_INFO(info));
+QString ProgramOf(const GioLibrary& gio, GDesktopAppInfo* info) {
+  const char* exe = gio.appInfoGetExecutable(gio.AppInfo(info));
   if (!exe || !*exe) return {};
-  GFreeString found{g_find_program_in_path(exe)};
+  GFreeString found{gio, gio.findProgramInPath(exe)};
   return found.p ? QString::fromUtf8(found.p) : QString();
 }
 
-QString IconOf(GDesktopAppInfo* info) {
-  GIcon* icon = g_app_info_get_icon(G_APP_INFO(info));  // not owned
+QString IconOf(const GioLibrary& gio, GDesktopAppInfo* info) {
+  GIcon* icon = gio.appInfoGetIcon(gio.AppInfo(info));  // not owned
   if (!icon) return {};
-  GFreeString text{g_icon_to_string(icon)};
+  GFreeString text{gio, gio.iconToString(icon)};
   return text.p ? QString::fromUtf8(text.p) : QString();
 }
 
-GDesktopAppInfo* OpenEntry(const QString& file) {
-  return g_desktop_app_info_new_from_filename(QFile::encodeName(file).constData());
+GDesktopAppInfo* OpenEntry(const GioLibrary& gio, const QString& file) {
+  return gio.desktopAppInfoNewFromFilename(QFile::encodeName(file).constData());
 }
 
 // Qt looks icons up in a theme only when it has a theme name.
@@ -69,10 +70,12 @@ void EnsureIconTheme() {
 
 QString SystemProgramShell::ResolveShortcut(const QString& shortcut) {
   if (shortcut.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)) {
-    GObjectRef<GDesktopAppInfo> info{OpenEntry(shortcut)};
+    const GioLibrary* gio = Gio();
+    if (!gio) return {};
+    GObjectRef<GDesktopAppInfo> info{*gio, OpenEntry(*gio, shortcut)};
     if (!info.p) return {};
-    const QString program = ProgramOf(info.p);
-    if (!program.isEmpty()) resolved_.insert(program, DesktopApp{shortcut, IconOf(info.p)});
+    const QString program = ProgramOf(*gio, info.p);
+    if (!program.isEmpty()) resolved_.insert(program, DesktopApp{shortcut, IconOf(*gio, info.p)});
     return program;
   }
   // A shortcut that is a symbolic link (and a shell link where Qt reads them).
@@ -84,25 +87,27 @@ const SystemProgramShell::DesktopApp* SystemProgramShell::FindApp(const QString&
   if (auto it = resolved_.constFind(program); it != resolved_.constEnd()) return &it.value();
   if (!installedRead_) {
     installedRead_ = true;
-    auto add = [this](GDesktopAppInfo* info) {
-      const QString p = ProgramOf(info);
-      const char* file = g_desktop_app_info_get_filename(info);
+    const GioLibrary* gio = Gio();
+    if (!gio) return nullptr;
+    auto add = [this, gio](GDesktopAppInfo* info) {
+      const QString p = ProgramOf(*gio, info);
+      const char* file = gio->desktopAppInfoGetFilename(info);
       if (p.isEmpty() || !file || installed_.contains(p)) return;
-      installed_.insert(p, DesktopApp{QFile::decodeName(file), IconOf(info)});
+      installed_.insert(p, DesktopApp{QFile::decodeName(file), IconOf(*gio, info)});
     };
     if (!desktopFolder_.isEmpty()) {
       const QStringList entries =
           QDir(desktopFolder_).entryList({QStringLiteral("*.desktop")}, QDir::Files);
       for (const QString& name : entries) {
-        GObjectRef<GDesktopAppInfo> info{OpenEntry(QDir(desktopFolder_).filePath(name))};
+        GObjectRef<GDesktopAppInfo> info{*gio, OpenEntry(*gio, QDir(desktopFolder_).filePath(name))};
         if (info.p) add(info.p);
       }
     }
-    GList* all = g_app_info_get_all();
+    GList* all = gio->appInfoGetAll();
     for (GList* l = all; l; l = l->next) {
-      if (G_IS_DESKTOP_APP_INFO(l->data)) add(G_DESKTOP_APP_INFO(l->data));
+      if (gio->IsDesktopAppInfo(l->data)) add(static_cast<GDesktopAppInfo*>(l->data));
     }
-    g_list_free_full(all, g_object_unref);
+    gio->listFreeFull(all, gio->objectUnref);
   }
   if (auto it = installed_.constFind(program); it != installed_.constEnd()) return &it.value();
   return nullptr;
@@ -121,11 +126,13 @@ QIcon SystemProgramShell::ProgramIcon(const QString& program) {
 void SystemProgramShell::StartProgram(const QString& program, const QString& workDir) {
   // A program that has a desktop entry starts as the desktop starts it (its
   // arguments, its terminal).
-  if (const DesktopApp* app = FindApp(program)) {
-    GObjectRef<GDesktopAppInfo> info{OpenEntry(app->entryFile)};
-    if (info.p && ProgramOf(info.p) == program) {
-      GObjectRef<GAppLaunchContext> context{g_app_launch_context_new()};
-      g_app_info_launch(G_APP_INFO(info.p), nullptr, context.p, nullptr);
+  const GioLibrary* loaded = Gio();
+  if (const DesktopApp* app = loaded ? FindApp(program) : nullptr) {
+    const GioLibrary& gio = *loaded;
+    GObjectRef<GDesktopAppInfo> info{gio, OpenEntry(gio, app->entryFile)};
+    if (info.p && ProgramOf(gio, info.p) == program) {
+      GObjectRef<GAppLaunchContext> context{gio, gio.appLaunchContextNew()};
+      gio.appInfoLaunch(gio.AppInfo(info.p), nullptr, context.p, nullptr);
       return;
     }
   }
