@@ -1,17 +1,16 @@
 #include "platform/tcp_probe.h"
 
-#include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "platform/tcp_connect.h"
 #include "platform/uptime.h"
 #include "platform/worker.h"
 
@@ -28,12 +27,7 @@ bool WaitConnected(int fd, std::uint64_t deadline) {
     const int slice = static_cast<int>(std::min<std::uint64_t>(deadline - now, 100));
     const int r = ::poll(&p, 1, slice);
     if (r < 0 && errno != EINTR) return false;
-    if (r > 0) {
-      int error = 0;
-      socklen_t len = sizeof error;
-      if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return false;
-      return error == 0;
-    }
+    if (r > 0) return TcpConnectError(fd) == 0;
   }
 }
 
@@ -42,26 +36,13 @@ bool WaitConnected(int fd, std::uint64_t deadline) {
 std::optional<long> TimeTcpConnect(const ProbeTarget& target, std::chrono::milliseconds timeout) {
   const std::uint64_t start = UptimeMs();
   const std::uint64_t deadline = start + static_cast<std::uint64_t>(timeout.count());
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const std::string port = std::to_string(target.port);
-  if (target.host.empty() || ::getaddrinfo(target.host.c_str(), port.c_str(), &hints, &found) != 0) {
-    return std::nullopt;
-  }
-  bool connected = false;
+  const std::vector<TcpAddress> found = ResolveTcp(target.host, target.port);
+  if (found.empty()) return std::nullopt;
   // The first address, as a plain connect to the resolved address would.
-  if (found) {
-    const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                            found->ai_protocol);
-    if (fd >= 0) {
-      const int r = ::connect(fd, found->ai_addr, found->ai_addrlen);
-      connected = r == 0 || (errno == EINPROGRESS && WaitConnected(fd, deadline));
-      ::close(fd);
-    }
-  }
-  ::freeaddrinfo(found);
+  bool pending = false;
+  const int fd = StartTcpConnect(found.front(), pending);
+  const bool connected = fd >= 0 && (!pending || WaitConnected(fd, deadline));
+  if (fd >= 0) ::close(fd);
   if (!connected) return std::nullopt;
   const std::uint64_t elapsed = UptimeMs() - start;
   if (elapsed > static_cast<std::uint64_t>(timeout.count())) return std::nullopt;

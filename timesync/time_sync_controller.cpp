@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpSocket>
 
 #include "calculator/calculator_tab.h"
 #include "common/datetime.h"
@@ -22,6 +21,11 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 TimeSyncController::TimeSyncController(AppContext& context, MainWindow& window)
     : clock_(context.clock) {
+  client_.setObjectName(QStringLiteral("客户1"));
+  connect(&client_, &TcpClient::connected, this, &TimeSyncController::OnConnected);
+  connect(&client_, &TcpClient::readyRead, this, [this] { OnTimeReply(); });
+  connect(&client_, &TcpClient::disconnected, this, [this] { OnTimeReply(true); });
+  connect(&client_, &TcpClient::errorOccurred, this, &TimeSyncController::OnSocketError);
   timeout_.setSingleShot(true);
   connect(&timeout_, &QTimer::timeout, this, &TimeSyncController::OnTimeout);
   // Nothing of it is built before the page is first opened.
@@ -49,13 +53,8 @@ void TimeSyncController::EndConnection() {
   timeout_.stop();
   phase_ = Phase::Idle;
   received_.clear();
-  if (client_) {
-    QTcpSocket* old = client_;
-    client_ = nullptr;
-    old->disconnect(this);
-    old->abort();
-    old->deleteLater();
-  }
+  // Nothing of the old connection arrives after this.
+  client_.Abort();
 }
 
 void TimeSyncController::ConnectTimeServer() {
@@ -71,15 +70,9 @@ void TimeSyncController::ConnectTimeServer() {
     SetStatus(kStatusConnectFailed);
     return;
   }
-  client_ = new QTcpSocket(this);
-  client_->setObjectName(QStringLiteral("客户1"));
-  connect(client_, &QTcpSocket::connected, this, &TimeSyncController::OnConnected);
-  connect(client_, &QTcpSocket::readyRead, this, [this] { OnTimeReply(); });
-  connect(client_, &QTcpSocket::disconnected, this, [this] { OnTimeReply(true); });
-  connect(client_, &QTcpSocket::errorOccurred, this, &TimeSyncController::OnSocketError);
   phase_ = Phase::Connecting;
   timeout_.start(connectTimeoutMs_);
-  client_->connectToHost(Utf8(address->host), address->port);
+  client_.ConnectToHost(address->host, address->port);
 }
 
 void TimeSyncController::OnConnected() {
@@ -106,8 +99,8 @@ void TimeSyncController::OnTimeout() {
 }
 
 void TimeSyncController::OnTimeReply(bool closed) {
-  if (phase_ != Phase::Waiting || !client_) return;
-  received_ += client_->readAll();
+  if (phase_ != Phase::Waiting) return;
+  received_ += client_.ReadAll();
   const std::string_view sofar(received_.constData(), static_cast<std::size_t>(received_.size()));
   const bool tooLong = sofar.size() > kDaytimeReplyLimit;
   if (!closed && !tooLong && !DaytimeReplyComplete(sofar)) return;

@@ -12,9 +12,8 @@
 #include <optional>
 
 #include "platform/system_clock.h"
+#include "platform/tcp_client.h"
 #include "timesync/time_sync_tab.h"
-
-class QTcpSocket;
 
 namespace qv {
 
@@ -58,7 +57,7 @@ class TimeSyncController : public QObject {
 
   SystemClock& clock_;
   TimeSyncControls controls_;
-  QPointer<QTcpSocket> client_;  // 客户1
+  TcpClient client_{this};  // 客户1
   Phase phase_ = Phase::Idle;
   QByteArray received_;
   QTimer timeout_;
