@@ -46,24 +46,26 @@ using Events = std::vector<std::string>;
 TEST(TcpClientTest, ReadsWhatTheServerSendsUntilItCloses) {
   struct Case {
     const char* host;
-    std::string reply;
+    std::size_t filler;  // bytes before the text
+    const char* text;
     std::size_t piece;
   } cases[] = {
-      {"127.0.0.1", "\n60000 23-02-25 12:00:00 00 0 0  45.0 UTC(NIST) * \n", 9},
-      {"localhost", "a name, looked up on a worker", 0},
-      {"127.0.0.1", std::string(300 * 1024, 'x') + "end", 0},  // more than one wake-up reads
+      {"127.0.0.1", 0, "\n60000 23-02-25 12:00:00 00 0 0  45.0 UTC(NIST) * \n", 9},
+      {"localhost", 0, "a name, looked up on a worker", 0},
+      {"127.0.0.1", 300 * 1024, "end", 0},  // more than one wake-up reads
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.host + std::string(" ") + std::to_string(c.reply.size()));
+    const std::string reply = std::string(c.filler, 'x') + c.text;
+    SCOPED_TRACE(c.host + std::string(" ") + std::to_string(reply.size()));
     FakeDaytimeServer server;
-    server.SetReply(c.reply, c.piece, 20ms);
+    server.SetReply(reply, c.piece, 20ms);
     TcpClient client;
     Recorder recorder(client);
     client.ConnectToHost(c.host, server.Port());
     EXPECT_TRUE(recorder.events.empty()) << "no signal from inside the call";
     ASSERT_TRUE(recorder.WaitEnded());
     EXPECT_EQ(recorder.events, (Events{"connected", "data", "disconnected"}));
-    EXPECT_EQ(recorder.data, c.reply);
+    EXPECT_EQ(recorder.data, reply);
     EXPECT_EQ(server.Connections(), 1);
   }
 }
@@ -167,7 +169,9 @@ TEST(TcpClientTest, NothingArrivesAfterAbortANewAttemptOrDeletion) {
         EXPECT_EQ(recorder.events, before);
         EXPECT_EQ(recorder.data, dataBefore);
       }
-      if (stage == 0) EXPECT_EQ(server.Connections(), 0) << "the looked-up address was not used";
+      if (stage == 0) {
+        EXPECT_EQ(server.Connections(), 0) << "the looked-up address was not used";
+      }
     }
   }
 }
