@@ -416,7 +416,9 @@ TEST_F(LauncherTabTest, ControlsFitThePageWithoutOverlapAtDesignAndLargerSizes) 
         EXPECT_GE(w->height(), w->sizeHint().height()) << name;
       }
       for (QWidget* other : controls) {
-        if (other != w) EXPECT_FALSE(w->geometry().intersects(other->geometry())) << name;
+        if (other != w) {
+          EXPECT_FALSE(w->geometry().intersects(other->geometry())) << name;
+        }
       }
     }
     // The view takes the room below the help.
