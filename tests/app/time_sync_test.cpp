@@ -159,9 +159,10 @@ TEST_F(TimeSyncTest, AShownReplyCoversNothingOnThePage) {
     QWidget* label = Find<QLabel>(name);
     EXPECT_TRUE(page->rect().contains(label->geometry())) << name;
     for (QWidget* other : controls) {
-      if (other != label && !other->isHidden() && !other->objectName().isEmpty())
+      if (other != label && !other->isHidden() && !other->objectName().isEmpty()) {
         EXPECT_FALSE(label->geometry().intersects(other->geometry()))
             << name << " covers " << other->objectName().toStdString();
+      }
     }
   }
   if (const char* shot = std::getenv("QV_TIMESYNC_SHOT")) Window().grab().save(QString::fromLocal8Bit(shot));
