@@ -24,104 +24,66 @@ ChartController::ChartController(AppContext& context, QWidget* owner, QCheckBox*
                                  std::shared_ptr<InfoViewsState> state,
                                  std::shared_ptr<WatchListState> watch,
                                  std::shared_ptr<SelectedCodeHolder> selectedCode)
-    : ctx_(context),
-      owner_(owner),
-      box_(box),
-      state_(std::move(state)),
-      watch_(std::move(watch)),
-      selectedCode_(std::move(selectedCode)) {
-  connect(box_, &QCheckBox::clicked, this, [this] { OnCheckBoxClicked(); });
-}
-
-ChartController::~ChartController() {
-  if (window_) delete window_.data();
-}
-
-void ChartController::OnCheckBoxClicked() {
-  if (watch_->SelectedRow <= 0) {
-    ctx_.dialogs.Message(QString::fromUtf8(kNoStockSelected), QStringLiteral("提示"));
-    box_->setChecked(false);
-    return;
-  }
-  if (box_->isChecked()) {
-    OpenWindow();
-  } else if (window_) {
-    window_->close();
-  }
-}
+    : StockWindowController(context, owner, box, std::move(watch), std::move(selectedCode)),
+      state_(std::move(state)) {}
 
 void ChartController::ShowFromMenu() {
   box_->setChecked(true);
   OnCheckBoxClicked();
 }
 
-void ChartController::OpenWindow() {
-  if (window_) {
-    window_->raise();
-    window_->activateWindow();
-    return;
-  }
-  window_ = new ChartWindow(owner_);
+QWidget* ChartController::CreateWindow(QWidget* owner) {
+  auto* w = new ChartWindow(owner);
   // Window created: a lock of its own; a fetch of an earlier window keeps
   // the lock it took.
   state_->chart.ChartLock = std::make_shared<std::mutex>();
   state_->chart.ChartBusy = false;
-  ChartWindow* w = window_;
   connect(w, &ChartWindow::closing, this, [this] { OnWindowClosing(); });
   connect(w->RefreshButton(), &QPushButton::clicked, this, [this] {
     if (!state_->chart.ChartBusy) FetchCharts();
   });
   w->WatchTimer()->SetHandler([this] { OnWatchTick(); });
   w->ReloadTimer()->SetHandler([this] { OnReloadTick(); });
-  w->show();
+  return w;
 }
 
 void ChartController::OnWindowClosing() {
-  // The window deletes itself later; from now on it is no longer the open
-  // one, so ticking the box again opens a new window instead of raising
-  // this one.
-  window_ = nullptr;
-  box_->setChecked(false);
+  ForgetWindow();
   state_->chart.LastChartCode.clear();
   // A running fetch holds its own reference: the lock lives until it ends.
   state_->chart.ChartLock.reset();
 }
 
 void ChartController::OnWatchTick() {
-  if (!window_) return;
-  WindowTimer* timer = window_->WatchTimer();
-  timer->SetPeriod(0);
-  const std::string selected = selectedCode_->Get();
-  if (!state_->chart.ChartBusy && state_->chart.LastChartCode != selected) {
-    state_->chart.LastChartCode = selected;
-    FetchCharts();
-  }
-  timer->SetPeriod(100);
+  if (!Window()) return;
+  WatchTick(Window()->WatchTimer(), state_->chart.ChartBusy, state_->chart.LastChartCode,
+            [this] { FetchCharts(); });
 }
 
 void ChartController::OnReloadTick() {
-  if (!window_) return;
-  WindowTimer* timer = window_->ReloadTimer();
+  if (!Window()) return;
+  WindowTimer* timer = Window()->ReloadTimer();
   timer->SetPeriod(0);
   if (!state_->chart.ChartBusy) FetchCharts();
   timer->SetPeriod(10000);
 }
 
 void ChartController::FetchCharts() {
-  if (!window_ || !state_->chart.ChartLock) return;
+  ChartWindow* shown = Window();
+  if (!shown || !state_->chart.ChartLock) return;
   // Claimed here, so two starts in a row cannot both pass the test.
   bool idle = false;
   if (!state_->chart.ChartBusy.compare_exchange_strong(idle, true)) return;
 
   HttpClient* http = &ctx_.http;
   const std::string host = ctx_.settings.Host(kHostChart);
-  const QSize intradayBox = window_->IntradayBox()->size();
-  const QSize dailyBox = window_->DailyBox()->size();
+  const QSize intradayBox = shown->IntradayBox()->size();
+  const QSize dailyBox = shown->DailyBox()->size();
   std::shared_ptr<std::mutex> lock = state_->chart.ChartLock;
   std::shared_ptr<InfoViewsState> state = state_;
   std::shared_ptr<SelectedCodeHolder> selected = selectedCode_;
   QPointer<ChartController> self(this);
-  QPointer<ChartWindow> window(window_);
+  QPointer<ChartWindow> window(shown);
   StartWorker([http, host, intradayBox, dailyBox, lock, state, selected, self, window] {
     std::lock_guard hold(*lock);
     struct Release {
@@ -134,7 +96,7 @@ void ChartController::FetchCharts() {
     const QImage intraday = DecodePicture(images.intraday, intradayBox);
     const QImage daily = DecodePicture(images.daily, dailyBox);
     PostToUi(window, [self, window, code, intraday, daily] {
-      if (self && window && self->window_ == window) self->ShowCharts(code, intraday, daily);
+      if (self && window && self->Window() == window) self->ShowCharts(code, intraday, daily);
     });
   });
 }
@@ -143,9 +105,9 @@ void ChartController::ShowCharts(const std::string& code, const QImage& intraday
                                  const QImage& daily) {
   // Pictures of a stock no longer selected are dropped; the watch tick
   // fetches the selected one.
-  if (!window_ || code != selectedCode_->Get()) return;
-  ShowPicture(window_->IntradayBox(), intraday);
-  ShowPicture(window_->DailyBox(), daily);
+  if (!Window() || code != selectedCode_->Get()) return;
+  ShowPicture(Window()->IntradayBox(), intraday);
+  ShowPicture(Window()->DailyBox(), daily);
 }
 
 }  // namespace qv

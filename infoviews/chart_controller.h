@@ -6,33 +6,28 @@
 // thread, which shows them together, and only while the window is open and
 // their stock still the selected one.
 #include <QImage>
-#include <QObject>
-#include <QPointer>
 #include <memory>
 #include <string>
 
+#include "infoviews/stock_window_controller.h"
 #include "ui/chart_window.h"
 
 class QCheckBox;
 
 namespace qv {
 
-struct AppContext;
 struct InfoViewsState;
-struct WatchListState;
-class SelectedCodeHolder;
 
-class ChartController : public QObject {
+class ChartController : public StockWindowController {
   Q_OBJECT
  public:
   ChartController(AppContext& context, QWidget* owner, QCheckBox* box,
                   std::shared_ptr<InfoViewsState> state, std::shared_ptr<WatchListState> watch,
                   std::shared_ptr<SelectedCodeHolder> selectedCode);
-  ~ChartController() override;
 
-  ChartWindow* Window() const { return window_; }
+  // The open window, or null.
+  ChartWindow* Window() const { return static_cast<ChartWindow*>(ShownWindow()); }
 
-  void OnCheckBoxClicked();
   // The menu item "显示k线和分时": ticks the box and handles it as a click.
   void ShowFromMenu();
   void OnWatchTick();
@@ -42,16 +37,10 @@ class ChartController : public QObject {
   void ShowCharts(const std::string& code, const QImage& intraday, const QImage& daily);
 
  private:
-  void OpenWindow();
+  QWidget* CreateWindow(QWidget* owner) override;
   void OnWindowClosing();
 
-  AppContext& ctx_;
-  QWidget* owner_;
-  QCheckBox* box_;
   std::shared_ptr<InfoViewsState> state_;
-  std::shared_ptr<WatchListState> watch_;
-  std::shared_ptr<SelectedCodeHolder> selectedCode_;
-  QPointer<ChartWindow> window_;
 };
 
 }  // namespace qv

@@ -37,40 +37,11 @@ NewsController::NewsController(AppContext& context, QWidget* owner, QCheckBox* b
                                std::shared_ptr<InfoViewsState> state,
                                std::shared_ptr<WatchListState> watch,
                                std::shared_ptr<SelectedCodeHolder> selectedCode)
-    : ctx_(context),
-      owner_(owner),
-      box_(box),
-      state_(std::move(state)),
-      watch_(std::move(watch)),
-      selectedCode_(std::move(selectedCode)) {
-  connect(box_, &QCheckBox::clicked, this, [this] { OnCheckBoxClicked(); });
-}
+    : StockWindowController(context, owner, box, std::move(watch), std::move(selectedCode)),
+      state_(std::move(state)) {}
 
-NewsController::~NewsController() {
-  if (window_) delete window_.data();
-}
-
-void NewsController::OnCheckBoxClicked() {
-  if (watch_->SelectedRow <= 0) {
-    ctx_.dialogs.Message(QString::fromUtf8(kNoStockSelected), QStringLiteral("提示"));
-    box_->setChecked(false);
-    return;
-  }
-  if (box_->isChecked()) {
-    OpenWindow();
-  } else if (window_) {
-    window_->close();
-  }
-}
-
-void NewsController::OpenWindow() {
-  if (window_) {
-    window_->raise();
-    window_->activateWindow();
-    return;
-  }
-  window_ = new NewsWindow(owner_);
-  NewsWindow* w = window_;
+QWidget* NewsController::CreateWindow(QWidget* owner) {
+  auto* w = new NewsWindow(owner);
   connect(w, &NewsWindow::closing, this, [this] { OnWindowClosing(); });
   connect(w->ReadButton(), &QPushButton::clicked, this, [this] {
     if (!state_->news.NewsBusy) FetchNews();
@@ -78,41 +49,32 @@ void NewsController::OpenWindow() {
   connect(w->List(), &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) { OpenItem(item); });
   w->WatchTimer()->SetHandler([this] { OnWatchTick(); });
-  w->show();
+  return w;
 }
 
 void NewsController::OnWindowClosing() {
-  // The window deletes itself later; from now on it is no longer the open
-  // one, so ticking the box again opens a new window instead of raising
-  // this one.
-  window_ = nullptr;
-  box_->setChecked(false);
+  ForgetWindow();
   state_->news.LastNewsCode.clear();
 }
 
 void NewsController::OnWatchTick() {
-  if (!window_) return;
-  WindowTimer* timer = window_->WatchTimer();
-  timer->SetPeriod(0);
-  const std::string selected = selectedCode_->Get();
-  if (!state_->news.NewsBusy && state_->news.LastNewsCode != selected) {
-    state_->news.LastNewsCode = selected;
-    FetchNews();
-  }
-  timer->SetPeriod(100);
+  if (!Window()) return;
+  WatchTick(Window()->WatchTimer(), state_->news.NewsBusy, state_->news.LastNewsCode,
+            [this] { FetchNews(); });
 }
 
 void NewsController::FetchNews() {
-  if (!window_) return;
+  NewsWindow* shown = Window();
+  if (!shown) return;
   bool idle = false;
   if (!state_->news.NewsBusy.compare_exchange_strong(idle, true)) return;
 
   const std::string code = selectedCode_->Get();
   const std::string url = "http://" + ctx_.settings.Host(kHostNewsFeed) +
-                          NewsFeedPath(NewsFeedKey(code), window_->CountBox()->text().toStdString());
+                          NewsFeedPath(NewsFeedKey(code), shown->CountBox()->text().toStdString());
   HttpClient* http = &ctx_.http;
   QPointer<NewsController> self(this);
-  QPointer<NewsWindow> window(window_);
+  QPointer<NewsWindow> window(shown);
   std::shared_ptr<InfoViewsState> state = state_;
   StartWorker([http, url, code, self, window, state] {
     BusyRelease release{state};
@@ -121,7 +83,7 @@ void NewsController::FetchNews() {
     if (body.empty()) return;
     std::vector<NewsRow> rows = ParseNewsFeed(body);
     PostToUi(window, [self, window, code, rows = std::move(rows)] {
-      if (self && window && self->window_ == window) self->ShowNews(code, rows);
+      if (self && window && self->Window() == window) self->ShowNews(code, rows);
     });
   });
 }
@@ -129,8 +91,8 @@ void NewsController::FetchNews() {
 void NewsController::ShowNews(const std::string& code, const std::vector<NewsRow>& rows) {
   // A list for a stock no longer selected is dropped; the next tick fetches
   // the selected one.
-  if (!window_ || code != selectedCode_->Get()) return;
-  QTreeWidget* list = window_->List();
+  if (!Window() || code != selectedCode_->Get()) return;
+  QTreeWidget* list = Window()->List();
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
   int number = 0;

@@ -4,13 +4,12 @@
 // click that opens an item. The worker hands its rows to the window thread,
 // which empties and refills the list in one step, and only while the
 // window is open and its stock still the selected one.
-#include <QObject>
-#include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "infoviews/news_feed.h"
+#include "infoviews/stock_window_controller.h"
 #include "ui/news_window.h"
 
 class QCheckBox;
@@ -18,24 +17,18 @@ class QTreeWidgetItem;
 
 namespace qv {
 
-struct AppContext;
 struct InfoViewsState;
-struct WatchListState;
-class SelectedCodeHolder;
 
-class NewsController : public QObject {
+class NewsController : public StockWindowController {
   Q_OBJECT
  public:
   NewsController(AppContext& context, QWidget* owner, QCheckBox* box,
                  std::shared_ptr<InfoViewsState> state, std::shared_ptr<WatchListState> watch,
                  std::shared_ptr<SelectedCodeHolder> selectedCode);
-  ~NewsController() override;
 
   // The open window, or null.
-  NewsWindow* Window() const { return window_; }
+  NewsWindow* Window() const { return static_cast<NewsWindow*>(ShownWindow()); }
 
-  // Click on the check box.
-  void OnCheckBoxClicked();
   void OnWatchTick();
   // Starts FetchNews unless one runs (NewsBusy is claimed here, before the
   // worker starts).
@@ -45,16 +38,10 @@ class NewsController : public QObject {
   void OpenItem(QTreeWidgetItem* item);
 
  private:
-  void OpenWindow();
+  QWidget* CreateWindow(QWidget* owner) override;
   void OnWindowClosing();
 
-  AppContext& ctx_;
-  QWidget* owner_;
-  QCheckBox* box_;
   std::shared_ptr<InfoViewsState> state_;
-  std::shared_ptr<WatchListState> watch_;
-  std::shared_ptr<SelectedCodeHolder> selectedCode_;
-  QPointer<NewsWindow> window_;
 };
 
 }  // namespace qv
