@@ -14,6 +14,7 @@
 #include "monitor/monitor_state.h"
 #include "platform/window_timer.h"
 #include "support/program_fixture.h"
+#include "support/test_quote.h"
 #include "ui/bgr_color.h"
 
 namespace qv::test {
@@ -21,12 +22,7 @@ namespace qv::test {
 // A full quote: every service field set, the given name and prices.
 inline QuoteRecord MonitorQuote(const std::string& name, const std::string& last,
                                 const std::string& prevClose = "10.00") {
-  QuoteRecord q;
-  for (int i = 0; i < kQuoteServiceFieldCount; ++i) q.Field(i) = "100";
-  q.Name = name;
-  q.Open = prevClose;
-  q.PrevClose = prevClose;
-  q.Last = last;
+  QuoteRecord q = BaseQuote(name, last, prevClose, "100");
   q.High = last;
   q.Low = prevClose;
   q.Volume = "45678";
@@ -35,8 +31,6 @@ inline QuoteRecord MonitorQuote(const std::string& name, const std::string& last
   q.BidPrice1 = "9.99";
   q.AskVolume1 = "249";
   q.AskPrice1 = "10.01";
-  q.Date = "2015-04-03";
-  q.Time = "14:05:09";
   return q;
 }
 

@@ -23,6 +23,7 @@
 
 #include "market/directory_controller.h"
 #include "support/program_fixture.h"
+#include "support/test_quote.h"
 #include "platform/window_timer.h"
 #include "watchlist/watch_edit_controller.h"
 #include "watchlist/watch_edit_feature.h"
@@ -34,16 +35,9 @@ namespace qv::test {
 
 // A quote the fake service answers: every price 10 but the last.
 inline QuoteRecord TestQuote(const std::string& name, const char* last = "10") {
-  QuoteRecord q;
-  for (int i = 0; i < kQuoteServiceFieldCount; ++i) q.Field(i) = "1";
-  q.Name = name;
-  q.Open = "10";
-  q.PrevClose = "10";
-  q.Last = last;
+  QuoteRecord q = BaseQuote(name, last);
   q.High = last;
   q.Low = "10";
-  q.Date = "2015-04-03";
-  q.Time = "14:05:09";
   return q;
 }
 

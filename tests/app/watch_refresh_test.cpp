@@ -31,6 +31,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_shell.h"
 #include "support/program_fixture.h"
+#include "support/test_quote.h"
 #include "ui/main_window.h"
 #include "watchlist/profit_calculator.h"
 #include "watchlist/watch_grid.h"
@@ -42,18 +43,11 @@ namespace {
 using namespace std::chrono_literals;
 
 QuoteRecord Quote(const std::string& name, const char* last, const char* prevClose = "10") {
-  QuoteRecord q;
-  for (int i = 0; i < kQuoteServiceFieldCount; ++i) q.Field(i) = "1";
-  q.Name = name;
-  q.Open = prevClose;
-  q.PrevClose = prevClose;
-  q.Last = last;
+  QuoteRecord q = BaseQuote(name, last, prevClose);
   q.High = last;
   q.Low = prevClose;
   q.Volume = "123456";
   q.Amount = "98765432";
-  q.Date = "2015-04-03";
-  q.Time = "14:05:09";
   return q;
 }
 

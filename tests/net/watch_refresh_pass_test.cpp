@@ -12,6 +12,7 @@
 #include "fakes/fake_http_server.h"
 #include "fakes/fake_quote_service.h"
 #include "platform/curl_http_client.h"
+#include "support/test_quote.h"
 #include "watchlist/watch_list.h"
 
 namespace qv {
@@ -19,18 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-QuoteRecord Quote(const std::string& name, const std::string& last) {
-  QuoteRecord q;
-  for (int i = 0; i < kQuoteServiceFieldCount; ++i) q.Field(i) = "1";
-  q.Name = name;
-  q.Open = "10";
-  q.PrevClose = "10";
-  q.Last = last;
-  q.Date = "2015-04-03";
-  q.Time = "14:05:09";
-  return q;
-}
+using test::BaseQuote;
 
 class WatchRefreshPassTest : public ::testing::Test {
  protected:
@@ -41,7 +31,7 @@ class WatchRefreshPassTest : public ::testing::Test {
       WatchEntry e;
       e.Code = code;
       change.Entries().push_back(e);
-      service_.SetQuote(code, Quote("名" + code, "10.5"));
+      service_.SetQuote(code, BaseQuote("名" + code, "10.5"));
     }
   }
 
@@ -89,7 +79,7 @@ TEST_F(WatchRefreshPassTest, FetchesEveryStockInListOrderThenCompletes) {
 
 TEST_F(WatchRefreshPassTest, NextPassShowsTheMovedPrices) {
   ASSERT_TRUE(list_.RunRefreshPass(Fetch(http_)));
-  service_.SetQuote("sz000002", Quote("名sz000002", "9.8"));
+  service_.SetQuote("sz000002", BaseQuote("名sz000002", "9.8"));
   ASSERT_TRUE(list_.RunRefreshPass(Fetch(http_)));
   const std::vector<WatchEntry> entries = list_.Snapshot();
   EXPECT_EQ(entries[1].Last, "9.8");
@@ -116,11 +106,11 @@ TEST_F(WatchRefreshPassTest, FailedAnswersKeepThePreviousQuote) {
   for (const Case& c : cases) {
     server_.SetFailure(FakeFailure::None, "/list=" + code);
     service_.Remove(code);
-    service_.SetQuote(code, Quote("名" + code, "10.5"));
+    service_.SetQuote(code, BaseQuote("名" + code, "10.5"));
     ASSERT_TRUE(list_.RunRefreshPass(Fetch(http_))) << c.what;
     c.breakIt();
     for (const char* other : {"sh600000", "sh601398", "sz300750"}) {
-      service_.SetQuote(other, Quote("名" + std::string(other), "11"));
+      service_.SetQuote(other, BaseQuote("名" + std::string(other), "11"));
     }
     server_.ClearLog();
     ASSERT_TRUE(list_.RunRefreshPass(Fetch(http_))) << c.what;
