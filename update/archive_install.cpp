@@ -158,8 +158,9 @@ bool UnpackArchive(const fs::path& archivePath, const fs::path& staging, const I
     total += static_cast<std::uint64_t>(size);
     const fs::path dest = staging / path;
     archive_entry_set_pathname(entry, dest.c_str());
-    // Plain permissions only: no set-user-id, no writable-by-others.
-    archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0755) | 0600);
+    // Plain permissions only: no set-user-id, no writable-by-others; the
+    // owner always reads and writes its files and enters its folders.
+    archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0755) | (type == AE_IFDIR ? 0700 : 0600));
     archive_entry_set_uid(entry, 0);
     archive_entry_set_gid(entry, 0);
     ok = archive_write_header(out, entry) == ARCHIVE_OK &&

@@ -2,6 +2,9 @@
 // unpacked safely, put in place by rename, the user's data left alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -9,6 +12,7 @@
 #include "common/settings.h"
 #include "fakes/update_test_key.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "update/archive_install.h"
 #include "update/archive_pack.h"
 
@@ -74,6 +78,9 @@ TEST_F(UpdateInstallTest, UnpacksFilesAndFolders) {
   EXPECT_EQ(ReadFileBytes(staging_ / "quorvane"), "new program");
   EXPECT_EQ(ReadFileBytes(staging_ / "lib" / "a.so"), "lib bytes");
   EXPECT_TRUE((fs::status(staging_ / "quorvane").permissions() & fs::perms::owner_exec) != fs::perms::none);
+  // A folder stored without its x bits (lib/ is 0644 here) can still be
+  // entered and emptied by its owner.
+  EXPECT_EQ(fs::status(staging_ / "lib").permissions() & fs::perms::owner_all, fs::perms::owner_all);
 }
 
 TEST_F(UpdateInstallTest, RefusesWhatWouldLeaveTheFolderOrFloodIt) {
@@ -194,6 +201,31 @@ TEST_F(PendingInstallTest, RefusedArchivesKeepTheOldProgram) {
     ExpectUserDataUntouched();
     ExpectHandOverOver();
   }
+}
+
+// A file that cannot be moved half-way through the install: the files
+// already replaced go back, and the old program stays whole. Run as a plain
+// user, for whom an old folder without write access cannot be moved away.
+TEST_F(PendingInstallTest, AFailedReplaceRestoresTheOldFiles) {
+  Downloaded(release_);
+  // Replaced in name order: help.txt, then plugins, which cannot move.
+  ASSERT_TRUE(fs::create_directory(dir_ / "plugins"));
+  ASSERT_TRUE(WriteFileAtomic(dir_ / "plugins" / "p.so", "old plugin"));
+  if (::geteuid() == 0) {
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path())) {
+      ASSERT_EQ(::lchown(e.path().c_str(), test::kNobody, test::kNobody), 0) << e.path();
+    }
+  }
+  test::LetUnprivilegedWrite(dir_.path());
+  ASSERT_EQ(::chmod((dir_ / "plugins").c_str(), 0555), 0);
+  const int rc = test::RunUnprivileged([&] { return Install() == InstallResult::Failed ? 0 : 1; });
+  ::chmod((dir_ / "plugins").c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Bytes("quorvane"), "old program");
+  EXPECT_EQ(Bytes("help.txt"), "old help");
+  EXPECT_EQ(ReadFileBytes(dir_ / "plugins" / "p.so"), "old plugin");
+  ExpectUserDataUntouched();
+  ExpectHandOverOver();
 }
 
 TEST_F(PendingInstallTest, WithoutTheHandOverNothingIsDone) {
