@@ -193,52 +193,50 @@ void BM_WindowThreadDuringPass(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_WindowThreadDuringPass, NoDelayService)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_TEMPLATE(BM_WindowThreadDuringPass, FakeService)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// FillGrid, HighlightSelectedRow and ColourGridRows for 200 refreshed rows.
-void BM_GridRewrite(benchmark::State& state) {
+// A shown grid set up for 200 entries refreshed once from the local service.
+struct RefreshedGrid {
+  RefreshedGrid() {
+    Fill(list);
+    const std::string host = service.Host();
+    list.RunRefreshPass([&](const std::string& code, QuoteRecord& q) {
+      return FetchQuote(http, host, code, q);
+    });
+    grid.resize(808, 500);
+    SetUpGrid(grid, list, 0);
+    grid.show();
+    shown = QTest::qWaitForWindowExposed(&grid);
+  }
   NoDelayService service;
   CurlHttpClient http;
   WatchList list;
-  Fill(list);
-  const std::string host = service.Host();
-  list.RunRefreshPass([&](const std::string& code, QuoteRecord& q) {
-    return FetchQuote(http, host, code, q);
-  });
   WatchGrid grid;
-  grid.resize(808, 500);
-  SetUpGrid(grid, list, 0);
-  grid.show();
-  if (!QTest::qWaitForWindowExposed(&grid)) state.SkipWithError("no window");
+  bool shown = false;
+};
+
+// FillGrid, HighlightSelectedRow and ColourGridRows for 200 refreshed rows.
+void BM_GridRewrite(benchmark::State& state) {
+  RefreshedGrid g;
+  if (!g.shown) state.SkipWithError("no window");
   int selected = 0;
   for (auto _ : state) {
-    FillGrid(grid, list);
-    HighlightSelectedRow(grid, ++selected % kStocks + 1);
-    ColourGridRows(grid);
+    FillGrid(g.grid, g.list);
+    HighlightSelectedRow(g.grid, ++selected % kStocks + 1);
+    ColourGridRows(g.grid);
   }
-  if (grid.RowCount() != kStocks + 1) state.SkipWithError("wrong row count");
+  if (g.grid.RowCount() != kStocks + 1) state.SkipWithError("wrong row count");
   state.SetItemsProcessed(state.iterations() * kStocks);
 }
 BENCHMARK(BM_GridRewrite)->Unit(benchmark::kMillisecond);
 
 // The same followed by the repaint of the visible part of the grid.
 void BM_GridRewriteAndPaint(benchmark::State& state) {
-  NoDelayService service;
-  CurlHttpClient http;
-  WatchList list;
-  Fill(list);
-  const std::string host = service.Host();
-  list.RunRefreshPass([&](const std::string& code, QuoteRecord& q) {
-    return FetchQuote(http, host, code, q);
-  });
-  WatchGrid grid;
-  grid.resize(808, 500);
-  SetUpGrid(grid, list, 0);
-  grid.show();
-  if (!QTest::qWaitForWindowExposed(&grid)) state.SkipWithError("no window");
+  RefreshedGrid g;
+  if (!g.shown) state.SkipWithError("no window");
   for (auto _ : state) {
-    FillGrid(grid, list);
-    HighlightSelectedRow(grid, 3);
-    ColourGridRows(grid);
-    grid.viewport()->repaint();
+    FillGrid(g.grid, g.list);
+    HighlightSelectedRow(g.grid, 3);
+    ColourGridRows(g.grid);
+    g.grid.viewport()->repaint();
   }
 }
 BENCHMARK(BM_GridRewriteAndPaint)->Unit(benchmark::kMillisecond);
