@@ -7,20 +7,14 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
 #include "common/encoding.h"
-#include "common/file_io.h"
 #include "launcher/launcher_controller.h"
-#include "platform/app_context.h"
-#include "platform/curl_http_client.h"
-#include "platform/dialogs.h"
-#include "platform/qt_paths.h"
-#include "platform/shell_services.h"
 #include "ui/main_window.h"
+
+#include "bench_program.h"
 
 namespace {
 
@@ -40,26 +34,17 @@ std::string LauncherFile() {
 }
 
 struct Program {
-  Program() {
-    qv::WriteFileAtomic(qv::ToPath(dir.path()) / "desktop.data", qv::EncodeGb18030(LauncherFile()));
-    context = std::make_unique<qv::AppContext>(qv::ToPath(dir.path()), "quorvane",
-                                               qv::AppServices{http, dialogs, shell});
-    app = qv::StartApplication(*context);
-  }
   // Opens the tab: the first opening looks the icons up.
   void ShowTab() {
-    app->window->Tabs()->setCurrentIndex(app->window->FindTabByName(QStringLiteral("我的软件")));
-    app->window->show();
+    qv::MainWindow& window = program.Window();
+    window.Tabs()->setCurrentIndex(window.FindTabByName(QStringLiteral("我的软件")));
+    window.show();
     QApplication::processEvents();
   }
   QListWidget* View() { return app->launcher->Controls().list; }
 
-  QTemporaryDir dir;
-  qv::CurlHttpClient http;
-  qv::QtDialogs dialogs;
-  qv::QtShellServices shell;
-  std::unique_ptr<qv::AppContext> context;
-  std::unique_ptr<qv::MainApplication> app;
+  qv::bench::BenchProgram program{{{"desktop.data", qv::EncodeGb18030(LauncherFile())}}};
+  std::unique_ptr<qv::MainApplication>& app = program.app;
 };
 
 void BM_RefreshLauncherView200(benchmark::State& state) {

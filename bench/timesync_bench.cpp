@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -20,16 +19,12 @@
 
 #include "app/startup.h"
 #include "fakes/fake_daytime_server.h"
-#include "platform/app_context.h"
-#include "platform/curl_http_client.h"
-#include "platform/dialogs.h"
-#include "platform/qt_paths.h"
-#include "platform/shell_services.h"
 #include "platform/worker.h"
 #include "timesync/time_sync_controller.h"
 #include "timesync/time_sync_rules.h"
 #include "ui/main_window.h"
 
+#include "bench_program.h"
 #include "event_gap.h"
 
 namespace qv {
@@ -38,11 +33,8 @@ namespace {
 // The program on a directory of its own, on the calculator's tab. Its clock
 // is the read-only base: nothing here can set the machine's clock.
 struct Program {
-  Program() : context(ToPath(dir.path()), "quorvane", {http, dialogs, shell}) {
-    app = StartApplication(context);
-    app->window->show();
-    ok = QTest::qWaitForWindowExposed(app->window.get());
-    app->window->Tabs()->setCurrentIndex(app->window->FindTabByName(QStringLiteral("股票计算器+校时")));
+  Program() {
+    ok = program.ShowOnTab("股票计算器+校时");
     QTest::qWait(100);
   }
   QString Status() const { return app->timeSync->Controls().status->text(); }
@@ -54,12 +46,8 @@ struct Program {
     app->timeSync->Controls().server->setEditText(QString::fromStdString(address));
   }
 
-  QTemporaryDir dir;
-  CurlHttpClient http;
-  QtDialogs dialogs;
-  QtShellServices shell;
-  AppContext context;
-  std::unique_ptr<MainApplication> app;
+  bench::BenchProgram program;
+  std::unique_ptr<MainApplication>& app = program.app;
   bool ok = false;
 };
 
