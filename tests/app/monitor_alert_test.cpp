@@ -298,15 +298,7 @@ TEST_F(MonitorAlertTest, TextMessagesGoThroughTheMailHooksAfterTheTick) {
   QTest::mouseClick(sms, Qt::LeftButton, {}, QPoint(8, sms->height() / 2));
   ASSERT_TRUE(sms->isChecked());
 
-  Price("sh600000", "10.50", "浦发银行");
-  QuoteRecord second = MonitorQuote("万科A", "9.00");
-  second.Time = "09:31:00";
-  service_.SetQuote("sz000002", second);
-  EnableWithCode(1, "sh600000");
-  EnableWithCode(2, "sz000002");
-  ArmAlert(1, "≥", "10");
-  ArmAlert(2, "≤", "9");
-  Tick();
+  TwoAlertsInOneTick();
   ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() == 2; }, 2000));
   EXPECT_EQ(sent[0].subject, "浦发银行最新价格：10.50");
   EXPECT_EQ(sent[0].body, "浦发银行最新价格：10.50 2015-04-03 14:05:09");

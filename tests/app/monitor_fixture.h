@@ -92,6 +92,19 @@ class MonitorFixture : public ProgramFixture {
     ASSERT_TRUE(WaitIdle());
     QCoreApplication::processEvents();
   }
+  // Two alerts in one tick: slot 1 浦发银行 at 10.50 with "≥ 10", slot 2
+  // 万科A at 9.00 (quoted 09:31:00) with "≤ 9".
+  void TwoAlertsInOneTick() {
+    service_.SetQuote("sh600000", MonitorQuote("浦发银行", "10.50"));
+    QuoteRecord second = MonitorQuote("万科A", "9.00");
+    second.Time = "09:31:00";
+    service_.SetQuote("sz000002", second);
+    EnableWithCode(1, "sh600000");
+    EnableWithCode(2, "sz000002");
+    ArmAlert(1, "≥", "10");
+    ArmAlert(2, "≤", "9");
+    Tick();
+  }
   // A click on "读取" and its answer.
   void Read(int n) {
     ReadButton(n)->click();

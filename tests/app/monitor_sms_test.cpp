@@ -42,15 +42,7 @@ TEST_F(MonitorSmsTest, TwoAlertsOfOneTickSendTwoMailsWithTheirOwnTexts) {
   ClickSms();
   ASSERT_TRUE(Sms()->isChecked());
 
-  service_.SetQuote("sh600000", MonitorQuote("浦发银行", "10.50"));
-  QuoteRecord second = MonitorQuote("万科A", "9.00");
-  second.Time = "09:31:00";
-  service_.SetQuote("sz000002", second);
-  EnableWithCode(1, "sh600000");
-  EnableWithCode(2, "sz000002");
-  ArmAlert(1, "≥", "10");
-  ArmAlert(2, "≤", "9");
-  Tick();
+  TwoAlertsInOneTick();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.Events("mail").size() == 2; }, 15000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !app_->mail->Sending(); }, 15000));
 
